@@ -1,0 +1,113 @@
+#include "mainwindow.h"
+
+#include "tavrinwidget.h"
+
+#include <QIcon>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QSettings>
+#include <QToolButton>
+
+MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
+    : QWidget(parent, f)
+{
+    setupUi(this);
+    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/icons/tavrin.png"))));
+
+    title_label->setPixmap(QPixmap(QStringLiteral(":/icons/logo.png")));
+    title_label->setStyleSheet(QStringLiteral(
+            "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 rgb(167,207,223), "
+            "stop: 1 rgb(35,83,138));"));
+
+    tabs->setMovable(true);
+
+    auto *newButton = new QToolButton(this);
+    newButton->setText(tr("&New"));
+    newButton->setToolTip(tr("Create new tab"));
+    newButton->setIcon(QIcon(QPixmap(QStringLiteral(":/icons/tab_new.png"))));
+    newButton->setIconSize(QSize(32, 32));
+    connect(newButton, &QToolButton::clicked, this, &MainWindow::addTab);
+    tabs->setCornerWidget(newButton, Qt::TopRightCorner);
+
+    tabs->setTabsClosable(true);
+    connect(tabs, &QTabWidget::tabCloseRequested, this, &MainWindow::deleteTab);
+
+    this->settings = settings;
+    connect(about_button, &QToolButton::clicked, this, &MainWindow::showAbout);
+
+    loadSettings();
+    if (tabs->count() <= 0) {
+        addTab();
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    saveSettings();
+}
+
+void MainWindow::addTab()
+{
+    ++profile_count;
+    auto *page = new TavrinWidget(tabs);
+    tabs->addTab(page, tr("New profile"));
+    tabs->setCurrentWidget(page);
+}
+
+void MainWindow::deleteTab(int index)
+{
+    QWidget *page = tabs->widget(index);
+    tabs->removeTab(index);
+    delete page;
+    if (tabs->count() <= 0) {
+        addTab();
+    }
+}
+
+void MainWindow::showAbout()
+{
+    QMessageBox::about(this, tr("About %1").arg(QStringLiteral("Tavrin")),
+                       QStringLiteral("<b>Tavrin</b><br>"
+                                      "&copy; 2026 Tavrin Works<br>"
+                                      "All rights reserved.<br><br>"
+                                      "<a href=\"https://tavrin.example.org\">tavrin.example.org</a>"));
+}
+
+void MainWindow::loadSettings()
+{
+    settings->beginGroup(QStringLiteral("main"));
+    const int count = settings->value(QStringLiteral("tab_count"), 0).toInt();
+    move(settings->value(QStringLiteral("position"), pos()).toPoint());
+    resize(settings->value(QStringLiteral("size"), size()).toSize());
+    profile_count = settings->value(QStringLiteral("profile_count"), profile_count).toInt();
+    settings->endGroup();
+
+    for (int i = 0; i < count; ++i) {
+        settings->beginGroup(QStringLiteral("tab_%1").arg(i));
+        const QString name = settings->value(QStringLiteral("name"), QString()).toString();
+        auto *page = new TavrinWidget(tabs);
+        tabs->addTab(page, name);
+        page->setInitialDate(
+                settings->value(QStringLiteral("initial_date"), page->initialDate()).toDate());
+        settings->endGroup();
+    }
+}
+
+void MainWindow::saveSettings()
+{
+    settings->beginGroup(QStringLiteral("main"));
+    settings->setValue(QStringLiteral("tab_count"), tabs->count());
+    settings->setValue(QStringLiteral("position"), pos());
+    settings->setValue(QStringLiteral("size"), size());
+    settings->setValue(QStringLiteral("profile_count"), profile_count);
+    settings->endGroup();
+
+    for (int i = 0; i < tabs->count(); ++i) {
+        settings->beginGroup(QStringLiteral("tab_%1").arg(i));
+        settings->setValue(QStringLiteral("name"), tabs->tabText(i));
+        const auto *page = static_cast<TavrinWidget *>(tabs->widget(i));
+        settings->setValue(QStringLiteral("initial_date"), page->initialDate());
+        settings->setValue(QStringLiteral("end_date"), page->endDate());
+        settings->endGroup();
+    }
+}

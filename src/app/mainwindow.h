@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui_mainwindow.h"
+
+#include <QWidget>
+
+class QSettings;
+
+// The top-level window: a header with the logo and the About button above the tab set that
+// holds one profile (a TavrinWidget) per tab. Profiles and geometry are read from the settings
+// in the constructor and written back in the destructor, never in between.
+class MainWindow : public QWidget, public Ui::MainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QSettings *settings, QWidget *parent = nullptr, Qt::WindowFlags f = {});
+    ~MainWindow() override;
+
+    // Profiles ever created through addTab(), carried from run to run.
+    int profileCount() const { return profile_count; }
+
+protected slots:
+    void addTab();
+    void deleteTab(int index);
+    void showAbout();
+
+private:
+    void loadSettings();
+    void saveSettings();
+
+    int profile_count = 0;
+    QSettings *settings = nullptr;
+};

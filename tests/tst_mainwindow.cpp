@@ -1,0 +1,126 @@
+#include "mainwindow.h"
+#include "tavrinwidget.h"
+
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+// The main window headless, on a settings file of its own.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void firstStart();
+    void newButtonAddsCurrentTab();
+    void closingTheOnlyTabReplacesIt();
+    void closingAnotherTabKeepsTheRest();
+    void aboutBox();
+
+private:
+    QTemporaryDir dir;
+    QString fileName;
+};
+
+void TestMainWindow::init()
+{
+    QVERIFY(dir.isValid());
+    fileName = dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(".ini"));
+}
+
+void TestMainWindow::firstStart()
+{
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    QCOMPARE(window.size(), QSize(477, 394));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tavrin"));
+    QCOMPARE(window.tabs->count(), 1);
+    QCOMPARE(window.tabs->currentIndex(), 0);
+    QCOMPARE(window.tabs->tabText(0), QStringLiteral("New profile"));
+    QVERIFY(qobject_cast<TavrinWidget *>(window.tabs->widget(0)));
+    QCOMPARE(window.profileCount(), 1);
+    QVERIFY(window.tabs->isMovable());
+    QVERIFY(window.tabs->tabsClosable());
+
+    auto *newButton = qobject_cast<QToolButton *>(window.tabs->cornerWidget(Qt::TopRightCorner));
+    QVERIFY(newButton);
+    QCOMPARE(newButton->text(), QStringLiteral("&New"));
+    QCOMPARE(newButton->toolTip(), QStringLiteral("Create new tab"));
+    QCOMPARE(newButton->iconSize(), QSize(32, 32));
+    QCOMPARE(window.about_button->iconSize(), QSize(64, 64));
+}
+
+void TestMainWindow::newButtonAddsCurrentTab()
+{
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    auto *newButton = qobject_cast<QToolButton *>(window.tabs->cornerWidget(Qt::TopRightCorner));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(newButton, Qt::LeftButton);
+    QTest::mouseClick(newButton, Qt::LeftButton);
+    QCOMPARE(window.tabs->count(), 3);
+    QCOMPARE(window.tabs->currentIndex(), 2);
+    QCOMPARE(window.tabs->tabText(2), QStringLiteral("New profile"));
+    QCOMPARE(window.profileCount(), 3);
+}
+
+void TestMainWindow::closingTheOnlyTabReplacesIt()
+{
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    QPointer<QWidget> oldPage = window.tabs->widget(0);
+    emit window.tabs->tabCloseRequested(0);
+    QVERIFY(oldPage.isNull());
+    QCOMPARE(window.tabs->count(), 1);
+    QCOMPARE(window.tabs->currentIndex(), 0);
+    QCOMPARE(window.tabs->tabText(0), QStringLiteral("New profile"));
+    QCOMPARE(window.profileCount(), 2);
+}
+
+void TestMainWindow::closingAnotherTabKeepsTheRest()
+{
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    auto *newButton = qobject_cast<QToolButton *>(window.tabs->cornerWidget(Qt::TopRightCorner));
+    newButton->click();
+    newButton->click();
+    for (int i = 0; i < 3; ++i) {
+        window.tabs->setTabText(i, QStringLiteral("profile %1").arg(i));
+        static_cast<TavrinWidget *>(window.tabs->widget(i))->setInitialDate(QDate(2000 + i, 1, 1));
+    }
+    QPointer<QWidget> middle = window.tabs->widget(1);
+    emit window.tabs->tabCloseRequested(1);
+    QVERIFY(middle.isNull());
+    QCOMPARE(window.tabs->count(), 2);
+    QCOMPARE(window.profileCount(), 3);
+    QCOMPARE(window.tabs->tabText(0), QStringLiteral("profile 0"));
+    QCOMPARE(window.tabs->tabText(1), QStringLiteral("profile 2"));
+    QCOMPARE(static_cast<TavrinWidget *>(window.tabs->widget(1))->initialDate(), QDate(2002, 1, 1));
+}
+
+void TestMainWindow::aboutBox()
+{
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    window.show();
+    QString title;
+    QString text;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    window.about_button->click();
+    QCOMPARE(title, QStringLiteral("About Tavrin"));
+    QVERIFY(text.startsWith(QStringLiteral("<b>Tavrin</b><br>&copy; ")));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

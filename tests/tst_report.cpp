@@ -1,0 +1,153 @@
+#include "tavrinwidget.h"
+
+#include <QTest>
+#include <QTextDocument>
+
+// The report's HTML with today fixed, and when the pane of a real widget is filled.
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void html_data();
+    void html();
+    void countdown_data();
+    void countdown();
+    void newWidgetComputesNothing();
+    void dateChangesFillThePane();
+};
+
+namespace {
+
+const QDate today(2014, 6, 1);
+
+QString expectedReport(const QStringList &lines, const QString &countdown)
+{
+    const QString bullet =
+            QStringLiteral("<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> ");
+    QString html = QStringLiteral("<b>Age:</b><br>") + bullet + QStringLiteral("<font size=\"+1\"><b>")
+            + lines.at(0) + QStringLiteral("</b></font><br>");
+    for (int i = 1; i <= 5; ++i) {
+        html += bullet + lines.at(i) + QStringLiteral("<br>");
+    }
+    return html + bullet + lines.at(6) + QStringLiteral("<br><br>") + countdown
+            + QStringLiteral(" until next birthday/anniversary");
+}
+
+} // namespace
+
+void TestReport::html_data()
+{
+    QTest::addColumn<QDate>("idate");
+    QTest::addColumn<QDate>("fdate");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("end before initial")
+            << QDate(2014, 5, 10) << QDate(2014, 5, 9)
+            << QStringLiteral(
+                       "<b>Error</b>:<br>the end date should be greater than the initial date");
+    QTest::newRow("equal dates today")
+            << today << today
+            << QStringLiteral(
+                       "<b>Age:</b><br><img src=\":/icons/next.png\" width=\"16\" height=\"16\"> "
+                       "<font size=\"+1\"><b>0 years 0 months 0 days</b></font><br>"
+                       "<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> 0 months 0 days<br>"
+                       "<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> 0 weeks 0 days<br>"
+                       "<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> 0 days<br>"
+                       "<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> 0 hours<br>"
+                       "<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> 0 minutes<br>"
+                       "<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> 0 seconds<br><br>"
+                       "0 months 0 days until next birthday/anniversary");
+    QTest::newRow("anniversary passed this year")
+            << QDate(1980, 3, 15) << today
+            << expectedReport({"34 years 2 months 17 days", "410 months 17 days",
+                               "1,785 weeks 1 days", "12,496 days", "299,904 hours",
+                               "17,994,240 minutes", "1,079,654,400 seconds"},
+                              QStringLiteral("9 months 14 days"));
+    QTest::newRow("both dates after today")
+            << QDate(2020, 1, 10) << QDate(2021, 1, 10)
+            << expectedReport({"1 years 0 months 0 days", "12 months 0 days", "52 weeks 2 days",
+                               "366 days", "8,784 hours", "527,040 minutes",
+                               "31,622,400 seconds"},
+                              QStringLiteral("7 months 9 days"));
+}
+
+void TestReport::html()
+{
+    QFETCH(QDate, idate);
+    QFETCH(QDate, fdate);
+    QFETCH(QString, expected);
+    QCOMPARE(TavrinWidget::report(idate, fdate, today), expected);
+}
+
+void TestReport::countdown_data()
+{
+    QTest::addColumn<QDate>("idate");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("later this year") << QDate(1990, 12, 25) << today << "6 months 24 days";
+    QTest::newRow("tomorrow") << QDate(2000, 6, 2) << today << "0 months 1 days";
+    QTest::newRow("today") << QDate(1980, 6, 1) << today << "0 months 0 days";
+    QTest::newRow("passed this year") << QDate(1980, 3, 15) << today << "9 months 14 days";
+    QTest::newRow("29 February, common years count to 1 March")
+            << QDate(2000, 2, 29) << QDate(2014, 6, 1) << "9 months 0 days";
+    QTest::newRow("29 February, day before 1 March")
+            << QDate(2000, 2, 29) << QDate(2015, 2, 28) << "0 months 1 days";
+    QTest::newRow("29 February, on 1 March") << QDate(2000, 2, 29) << QDate(2015, 3, 1)
+                                             << "0 months 0 days";
+    QTest::newRow("29 February in a leap year")
+            << QDate(2000, 2, 29) << QDate(2016, 2, 1) << "0 months 28 days";
+    QTest::newRow("1 March from 31 January") << QDate(1990, 3, 1) << QDate(2014, 1, 31)
+                                             << "0 months 29 days";
+    QTest::newRow("across the year end") << QDate(1990, 1, 5) << QDate(2014, 12, 31)
+                                         << "0 months 5 days";
+}
+
+void TestReport::countdown()
+{
+    QFETCH(QDate, idate);
+    QFETCH(QDate, today);
+    QFETCH(QString, expected);
+    // The end date plays no part in the countdown.
+    const QString html = TavrinWidget::report(idate, idate.addYears(3), today);
+    QVERIFY2(html.endsWith(QStringLiteral("<br><br>") + expected
+                           + QStringLiteral(" until next birthday/anniversary")),
+             qPrintable(html));
+}
+
+void TestReport::newWidgetComputesNothing()
+{
+    TavrinWidget widget;
+    QCOMPARE(widget.initialDate(), QDate(1970, 1, 1));
+    QCOMPARE(widget.endDate(), QDate::currentDate());
+    QVERIFY(widget.output->toPlainText().isEmpty());
+
+    // The default initial date again is no change.
+    widget.setInitialDate(QDate(1970, 1, 1));
+    QVERIFY(widget.output->toPlainText().isEmpty());
+}
+
+void TestReport::dateChangesFillThePane()
+{
+    const auto plainText = [](const QString &html) {
+        QTextDocument document;
+        document.setHtml(html);
+        return document.toPlainText();
+    };
+
+    TavrinWidget initialChanged;
+    initialChanged.setInitialDate(QDate(1980, 3, 15));
+    QCOMPARE(initialChanged.output->toPlainText(),
+             plainText(TavrinWidget::report(QDate(1980, 3, 15), QDate::currentDate(),
+                                            QDate::currentDate())));
+
+    TavrinWidget endChanged;
+    endChanged.setEndDate(QDate(1960, 1, 1));
+    QCOMPARE(endChanged.output->toPlainText(),
+             plainText(TavrinWidget::report(QDate(1970, 1, 1), QDate(1960, 1, 1), today)));
+    QCOMPARE(endChanged.endDate(), QDate(1960, 1, 1));
+}
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"
