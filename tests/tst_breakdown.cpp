@@ -35,20 +35,20 @@ void TestBreakdown::texts_data()
         {"0 years 0 months 1 days", "0 months 1 days", "0 weeks 1 days", "1 days", "24 hours",
          "1,440 minutes", "86,400 seconds"});
     row("end in January borrows December", {2000, 12, 15}, {2001, 1, 10},
-        {"0 years 0 months 26 days", "0 months 26 days", "3 weeks 5 days", "26 days",
-         "624 hours", "37,440 minutes", "2,246,400 seconds"});
+        {"0 years 0 months 26 days", "0 months 26 days", "3 weeks 5 days", "26 days", "624 hours",
+         "37,440 minutes", "2,246,400 seconds"});
     row("end in March borrows February", {2023, 1, 20}, {2023, 3, 10},
-        {"0 years 1 months 18 days", "1 months 18 days", "7 weeks 0 days", "49 days",
-         "1,176 hours", "70,560 minutes", "4,233,600 seconds"});
+        {"0 years 1 months 18 days", "1 months 18 days", "7 weeks 0 days", "49 days", "1,176 hours",
+         "70,560 minutes", "4,233,600 seconds"});
     row("end in April borrows March", {2023, 2, 20}, {2023, 4, 10},
-        {"0 years 1 months 21 days", "1 months 21 days", "7 weeks 0 days", "49 days",
-         "1,176 hours", "70,560 minutes", "4,233,600 seconds"});
+        {"0 years 1 months 21 days", "1 months 21 days", "7 weeks 0 days", "49 days", "1,176 hours",
+         "70,560 minutes", "4,233,600 seconds"});
     row("leap February borrowed", {2020, 1, 15}, {2020, 3, 14},
-        {"0 years 1 months 28 days", "1 months 28 days", "8 weeks 3 days", "59 days",
-         "1,416 hours", "84,960 minutes", "5,097,600 seconds"});
+        {"0 years 1 months 28 days", "1 months 28 days", "8 weeks 3 days", "59 days", "1,416 hours",
+         "84,960 minutes", "5,097,600 seconds"});
     row("31st to end of February", {2023, 1, 31}, {2023, 2, 28},
-        {"0 years 0 months 28 days", "0 months 28 days", "4 weeks 0 days", "28 days",
-         "672 hours", "40,320 minutes", "2,419,200 seconds"});
+        {"0 years 0 months 28 days", "0 months 28 days", "4 weeks 0 days", "28 days", "672 hours",
+         "40,320 minutes", "2,419,200 seconds"});
     row("31st to 30 April", {2023, 1, 31}, {2023, 4, 30},
         {"0 years 2 months 30 days", "2 months 30 days", "12 weeks 5 days", "89 days",
          "2,136 hours", "128,160 minutes", "7,689,600 seconds"});
@@ -69,22 +69,21 @@ void TestBreakdown::texts_data()
          "648,696 hours", "38,921,760 minutes", "2,335,305,600 seconds"});
     // One borrow of February leaves a negative day count; the month before it is borrowed too.
     row("31 January to 1 March", {2001, 1, 31}, {2001, 3, 1},
-        {"0 years 0 months 29 days", "0 months 29 days", "4 weeks 1 days", "29 days",
-         "696 hours", "41,760 minutes", "2,505,600 seconds"});
+        {"0 years 0 months 29 days", "0 months 29 days", "4 weeks 1 days", "29 days", "696 hours",
+         "41,760 minutes", "2,505,600 seconds"});
     row("31 January to 2 March", {2001, 1, 31}, {2001, 3, 2},
-        {"0 years 0 months 30 days", "0 months 30 days", "4 weeks 2 days", "30 days",
-         "720 hours", "43,200 minutes", "2,592,000 seconds"});
+        {"0 years 0 months 30 days", "0 months 30 days", "4 weeks 2 days", "30 days", "720 hours",
+         "43,200 minutes", "2,592,000 seconds"});
     row("31 December to 1 March", {2000, 12, 31}, {2001, 3, 1},
-        {"0 years 1 months 29 days", "1 months 29 days", "8 weeks 4 days", "60 days",
-         "1,440 hours", "86,400 minutes", "5,184,000 seconds"});
+        {"0 years 1 months 29 days", "1 months 29 days", "8 weeks 4 days", "60 days", "1,440 hours",
+         "86,400 minutes", "5,184,000 seconds"});
     row("31 January to leap 1 March", {2004, 1, 31}, {2004, 3, 1},
-        {"0 years 0 months 30 days", "0 months 30 days", "4 weeks 2 days", "30 days",
-         "720 hours", "43,200 minutes", "2,592,000 seconds"});
+        {"0 years 0 months 30 days", "0 months 30 days", "4 weeks 2 days", "30 days", "720 hours",
+         "43,200 minutes", "2,592,000 seconds"});
     // Minutes pass 32 bits too; years stay plain while months are grouped.
     row("six thousand years", {1, 1, 1}, {6001, 1, 1},
         {"6000 years 0 months 0 days", "72,000 months 0 days", "313,065 weeks 0 days",
-         "2,191,455 days", "52,594,920 hours", "3,155,695,200 minutes",
-         "189,341,712,000 seconds"});
+         "2,191,455 days", "52,594,920 hours", "3,155,695,200 minutes", "189,341,712,000 seconds"});
 }
 
 void TestBreakdown::texts()
@@ -135,7 +134,8 @@ void TestBreakdown::calendarInvariants()
         QDate initial = first.addDays(random.bounded(span + 1));
         // Half of the pairs are short, where the borrowing happens most.
         const qint64 room = initial.daysTo(QDate(9999, 12, 31));
-        const QDate end = initial.addDays(random.bounded(qMin<qint64>(room, i % 2 ? 400 : room) + 1));
+        const QDate end
+                = initial.addDays(random.bounded(qMin<qint64>(room, i % 2 ? 400 : room) + 1));
 
         bool ok = false;
         const QMap<int, QString> result = TavrinWidget::breakDownPeriod(initial, end, &ok);
@@ -151,7 +151,8 @@ void TestBreakdown::calendarInvariants()
         QVERIFY2(months >= 0 && months <= 11, context);
         QVERIFY2(days >= 0 && days <= 30, context);
 
-        const QDate monthStart = QDate(initial.year(), initial.month(), 1).addMonths(years * 12 + months);
+        const QDate monthStart
+                = QDate(initial.year(), initial.month(), 1).addMonths(years * 12 + months);
         QVERIFY2(monthStart.addDays(initial.day() - 1 + days) == end, context);
 
         const qint64 totalDays = initial.daysTo(end);

@@ -29,7 +29,8 @@ private:
 void TestMainWindow::init()
 {
     QVERIFY(dir.isValid());
-    fileName = dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(".ini"));
+    fileName = dir.filePath(QString::fromLatin1(QTest::currentTestFunction())
+                            + QStringLiteral(".ini"));
 }
 
 void TestMainWindow::firstStart()

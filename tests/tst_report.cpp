@@ -23,15 +23,16 @@ const QDate today(2014, 6, 1);
 
 QString expectedReport(const QStringList &lines, const QString &countdown)
 {
-    const QString bullet =
-            QStringLiteral("<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> ");
-    QString html = QStringLiteral("<b>Age:</b><br>") + bullet + QStringLiteral("<font size=\"+1\"><b>")
-            + lines.at(0) + QStringLiteral("</b></font><br>");
+    const QString bullet
+            = QStringLiteral("<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> ");
+    QString html = QStringLiteral("<b>Age:</b><br>") + bullet
+                   + QStringLiteral("<font size=\"+1\"><b>") + lines.at(0)
+                   + QStringLiteral("</b></font><br>");
     for (int i = 1; i <= 5; ++i) {
         html += bullet + lines.at(i) + QStringLiteral("<br>");
     }
     return html + bullet + lines.at(6) + QStringLiteral("<br><br>") + countdown
-            + QStringLiteral(" until next birthday/anniversary");
+           + QStringLiteral(" until next birthday/anniversary");
 }
 
 } // namespace
@@ -51,8 +52,10 @@ void TestReport::html_data()
             << QStringLiteral(
                        "<b>Age:</b><br><img src=\":/icons/next.png\" width=\"16\" height=\"16\"> "
                        "<font size=\"+1\"><b>0 years 0 months 0 days</b></font><br>"
-                       "<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> 0 months 0 days<br>"
-                       "<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> 0 weeks 0 days<br>"
+                       "<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> 0 months 0 "
+                       "days<br>"
+                       "<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> 0 weeks 0 "
+                       "days<br>"
                        "<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> 0 days<br>"
                        "<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> 0 hours<br>"
                        "<img src=\":/icons/next.png\" width=\"16\" height=\"16\"> 0 minutes<br>"
@@ -67,8 +70,7 @@ void TestReport::html_data()
     QTest::newRow("both dates after today")
             << QDate(2020, 1, 10) << QDate(2021, 1, 10)
             << expectedReport({"1 years 0 months 0 days", "12 months 0 days", "52 weeks 2 days",
-                               "366 days", "8,784 hours", "527,040 minutes",
-                               "31,622,400 seconds"},
+                               "366 days", "8,784 hours", "527,040 minutes", "31,622,400 seconds"},
                               QStringLiteral("7 months 9 days"));
 }
 
@@ -94,14 +96,14 @@ void TestReport::countdown_data()
             << QDate(2000, 2, 29) << QDate(2014, 6, 1) << "9 months 0 days";
     QTest::newRow("29 February, day before 1 March")
             << QDate(2000, 2, 29) << QDate(2015, 2, 28) << "0 months 1 days";
-    QTest::newRow("29 February, on 1 March") << QDate(2000, 2, 29) << QDate(2015, 3, 1)
-                                             << "0 months 0 days";
+    QTest::newRow("29 February, on 1 March")
+            << QDate(2000, 2, 29) << QDate(2015, 3, 1) << "0 months 0 days";
     QTest::newRow("29 February in a leap year")
             << QDate(2000, 2, 29) << QDate(2016, 2, 1) << "0 months 28 days";
-    QTest::newRow("1 March from 31 January") << QDate(1990, 3, 1) << QDate(2014, 1, 31)
-                                             << "0 months 29 days";
-    QTest::newRow("across the year end") << QDate(1990, 1, 5) << QDate(2014, 12, 31)
-                                         << "0 months 5 days";
+    QTest::newRow("1 March from 31 January")
+            << QDate(1990, 3, 1) << QDate(2014, 1, 31) << "0 months 29 days";
+    QTest::newRow("across the year end")
+            << QDate(1990, 1, 5) << QDate(2014, 12, 31) << "0 months 5 days";
 }
 
 void TestReport::countdown()

@@ -115,7 +115,7 @@ QString TavrinWidget::report(const QDate &idate, const QDate &fdate, const QDate
     const QMap<int, QString> period = breakDownPeriod(idate, fdate, &ok);
     if (!ok) {
         return QLatin1String("<b>") + tr("Error") + QLatin1String("</b>:<br>")
-                + tr("the end date should be greater than the initial date");
+               + tr("the end date should be greater than the initial date");
     }
 
     QString html = QLatin1String("<b>") + tr("Age") + QLatin1String(":</b><br>");
