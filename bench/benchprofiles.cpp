@@ -1,0 +1,62 @@
+// Restoring N profiles from a settings file (pages created, each first report rendered) and
+// saving them again, as one run of Tavrin does between start and exit without showing the
+// window: the time per profile at each N against that at N = 10, so that growth worse than
+// linear shows.
+//   bench_profiles [Google Benchmark flags]
+
+#include "mainwindow.h"
+#include "profilesettings.h"
+#include "tablereporter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+// The most profiles a settings file restores.
+constexpr int restoreLimit = 300;
+
+void restore(benchmark::State &state)
+{
+    const int profiles = int(state.range(0));
+    QTemporaryDir dir;
+    const QString model = dir.filePath(QStringLiteral("model.ini"));
+    writeProfileSettings(model, profiles);
+    int serial = 0;
+    for (auto _ : state) {
+        // A fresh file each time: the toolkit keeps a file it read in a cache, and a real
+        // start reads the file from disk.
+        state.PauseTiming();
+        const QString fileName = dir.filePath(QStringLiteral("%1.ini").arg(++serial));
+        QFile::copy(model, fileName);
+        state.ResumeTiming();
+        {
+            QSettings settings(fileName, QSettings::IniFormat);
+            MainWindow window(&settings);
+        }
+        state.PauseTiming();
+        QFile::remove(fileName);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(restore)->Arg(1)->Arg(10)->Arg(100)->Arg(restoreLimit)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QList<TableReporter::Line> lines;
+    for (int profiles : {1, 10, 100, restoreLimit}) {
+        lines.append({QStringLiteral("restore + save, N = %1, per profile").arg(profiles),
+                      "restore/" + std::to_string(profiles), double(profiles), "restore/10", 10,
+                      QStringLiteral("us"), profiles == 100 ? 1.2 : 0});
+    }
+    return runBenchmarks(argc, argv, lines);
+}

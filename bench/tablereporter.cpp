@@ -1,0 +1,67 @@
+#include "tablereporter.h"
+
+#include "benchrow.h"
+
+#include <vector>
+
+TableReporter::TableReporter(QList<Line> lines)
+    : lines(std::move(lines))
+{
+}
+
+bool TableReporter::ReportContext(const Context &)
+{
+    return true;
+}
+
+void TableReporter::ReportRuns(const std::vector<Run> &runs)
+{
+    for (const Run &run : runs) {
+        if (run.error_occurred || run.run_type != Run::RT_Aggregate
+            || run.aggregate_name != "median") {
+            continue;
+        }
+        std::string name = run.run_name.function_name;
+        if (!run.run_name.args.empty()) {
+            name += '/' + run.run_name.args;
+        }
+        medianSeconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+}
+
+void TableReporter::Finalize()
+{
+    for (const Line &line : std::as_const(lines)) {
+        if (!medianSeconds.contains(line.figureRun) || !medianSeconds.contains(line.floorRun)) {
+            continue; // filtered out on the command line
+        }
+        const double scale = line.unit == QLatin1String("ns") ? 1e9
+                : line.unit == QLatin1String("us")            ? 1e6
+                                                              : 1e3;
+        printRow({line.figure, line.unit,
+                  medianSeconds.value(line.figureRun) / line.figureItems * scale,
+                  medianSeconds.value(line.floorRun) / line.floorItems * scale, line.goal});
+    }
+}
+
+int runBenchmarks(int argc, char **argv, const QList<TableReporter::Line> &lines)
+{
+    std::vector<char *> arguments {argv[0]};
+    std::string defaults[] = {"--benchmark_repetitions=15",
+                              "--benchmark_enable_random_interleaving=true",
+                              "--benchmark_min_time=0.05"};
+    for (std::string &flag : defaults) {
+        arguments.push_back(flag.data());
+    }
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+        return 2;
+    }
+    TableReporter reporter(lines);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
