@@ -1,6 +1,6 @@
 // The floor of start-up: the toolkit alone shows a plain window with a plain tab widget holding
-// one page of two date editors and a text browser. Ended at the first painted frame by the hook
-// in firstframe.cpp.
+// one page of two date editors and a text browser, at the size Tavrin's window opens with, so
+// that both paint as many pixels. Ended at the first painted frame by the hook in firstframe.cpp.
 #include "floorpage.h"
 
 #include <QApplication>
@@ -15,6 +15,7 @@ int main(int argc, char *argv[])
     auto *tabs = new QTabWidget(&window);
     layout->addWidget(tabs);
     tabs->addTab(new FloorPage(tabs), QStringLiteral("Page"));
+    window.resize(477, 394);
     window.show();
     return app.exec();
 }
