@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSettings>
+#include <QTabBar>
 #include <QToolButton>
 
 MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
@@ -83,14 +84,23 @@ void MainWindow::loadSettings()
     profile_count = settings->value(QStringLiteral("profile_count"), profile_count).toInt();
     settings->endGroup();
 
+    // The tab bar lays out all its tabs, eliding every title, on each insertion, even while
+    // hidden: restoring would grow with the square of the profiles. So the tabs go in untitled
+    // and get their titles afterwards from the tab bar itself, which only marks its layout
+    // for the next show.
+    const int first = tabs->count();
+    QStringList names;
     for (int i = 0; i < count; ++i) {
         settings->beginGroup(QStringLiteral("tab_%1").arg(i));
-        const QString name = settings->value(QStringLiteral("name"), QString()).toString();
+        names.append(settings->value(QStringLiteral("name"), QString()).toString());
         auto *page = new TavrinWidget(tabs);
-        tabs->addTab(page, name);
+        tabs->addTab(page, QString());
         page->setInitialDate(
                 settings->value(QStringLiteral("initial_date"), page->initialDate()).toDate());
         settings->endGroup();
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        tabs->tabBar()->setTabText(first + i, names.at(i));
     }
 }
 
