@@ -1,7 +1,9 @@
 // Restoring N profiles from a settings file (pages created, each first report rendered) and
 // saving them again, as one run of Tavrin does between start and exit without showing the
-// window: the time per profile at each N against that at N = 10, so that growth worse than
-// linear shows.
+// window: the time per profile, T(N) / N, at each N against that at N = 10, so that growth
+// worse than linear shows. T(N) includes the window's own cost, which hides some growth as N
+// rises, so the time a profile adds to the window alone (an empty settings file),
+// (T(N) - T(0)) / N, is shown as well.
 //   bench_profiles [Google Benchmark flags]
 
 #include "mainwindow.h"
@@ -44,7 +46,13 @@ void restore(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(restore)->Arg(1)->Arg(10)->Arg(100)->Arg(restoreLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(restore)
+        ->Arg(0)
+        ->Arg(1)
+        ->Arg(10)
+        ->Arg(100)
+        ->Arg(restoreLimit)
+        ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {
@@ -57,6 +65,11 @@ int main(int argc, char *argv[])
         lines.append({QStringLiteral("restore + save, N = %1, per profile").arg(profiles),
                       "restore/" + std::to_string(profiles), double(profiles), "restore/10", 10,
                       QStringLiteral("us"), profiles == 100 ? 1.2 : 0});
+    }
+    for (int profiles : {100, restoreLimit}) {
+        lines.append({QStringLiteral("restore + save, N = %1, added per profile").arg(profiles),
+                      "restore/" + std::to_string(profiles), double(profiles), "restore/10", 10,
+                      QStringLiteral("us"), 0, "restore/0"});
     }
     return runBenchmarks(argc, argv, lines);
 }

@@ -75,16 +75,14 @@ void breakdownFloor(benchmark::State &state)
             return locale.toString(double(count), 'f', 0);
         };
         QMap<int, QString> texts;
-        texts.insert(0,
-                     tr("%1 years %2 months %3 days")
-                             .arg(numbers.years)
-                             .arg(numbers.months)
-                             .arg(numbers.days));
-        texts.insert(1, tr("%1 months %2 days").arg(grouped(numbers.totalMonths)).arg(numbers.days));
+        texts.insert(0, tr("%1 years %2 months %3 days")
+                                .arg(numbers.years)
+                                .arg(numbers.months)
+                                .arg(numbers.days));
+        texts.insert(1,
+                     tr("%1 months %2 days").arg(grouped(numbers.totalMonths)).arg(numbers.days));
         texts.insert(2,
-                     tr("%1 weeks %2 days")
-                             .arg(grouped(numbers.weeks))
-                             .arg(numbers.weekRemainder));
+                     tr("%1 weeks %2 days").arg(grouped(numbers.weeks)).arg(numbers.weekRemainder));
         texts.insert(3, tr("%1 days").arg(grouped(numbers.totalDays)));
         texts.insert(4, tr("%1 hours").arg(grouped(numbers.totalDays * 24)));
         texts.insert(5, tr("%1 minutes").arg(grouped(numbers.totalDays * 1440)));

@@ -23,9 +23,9 @@ void printRow(const BenchRow &row)
                        .arg(QString::number(row.goal, 'f', 2),
                             ratio <= row.goal ? QStringLiteral("met") : QStringLiteral("MISSED"));
     }
-    const QString line = QStringList{row.figure, number(row.value) + u' ' + row.unit,
-                                     number(row.floor) + u' ' + row.unit,
-                                     QString::number(ratio, 'f', 2), goal}
+    const QString line = QStringList {row.figure, number(row.value) + u' ' + row.unit,
+                                      number(row.floor) + u' ' + row.unit,
+                                      QString::number(ratio, 'f', 2), goal}
                                  .join(u'\t');
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);

@@ -61,8 +61,8 @@ public:
         }
         timespec stop {};
         clock_gettime(CLOCK_MONOTONIC, &stop);
-        sample->milliseconds =
-                (stop.tv_sec - start.tv_sec) * 1e3 + (stop.tv_nsec - start.tv_nsec) / 1e6;
+        sample->milliseconds
+                = (stop.tv_sec - start.tv_sec) * 1e3 + (stop.tv_nsec - start.tv_nsec) / 1e6;
         sample->peakMiB = usage.ru_maxrss / 1024.0; // ru_maxrss is in KiB on Linux
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }

@@ -6,8 +6,7 @@
 
 TableReporter::TableReporter(QList<Line> lines)
     : lines(std::move(lines))
-{
-}
+{ }
 
 bool TableReporter::ReportContext(const Context &)
 {
@@ -25,31 +24,36 @@ void TableReporter::ReportRuns(const std::vector<Run> &runs)
         if (!run.run_name.args.empty()) {
             name += '/' + run.run_name.args;
         }
-        medianSeconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        medianSeconds[name]
+                = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
 }
 
 void TableReporter::Finalize()
 {
     for (const Line &line : std::as_const(lines)) {
-        if (!medianSeconds.contains(line.figureRun) || !medianSeconds.contains(line.floorRun)) {
+        const bool hasBaseline = !line.baselineRun.empty();
+        if (!medianSeconds.contains(line.figureRun) || !medianSeconds.contains(line.floorRun)
+            || (hasBaseline && !medianSeconds.contains(line.baselineRun))) {
             continue; // filtered out on the command line
         }
-        const double scale = line.unit == QLatin1String("ns") ? 1e9
-                : line.unit == QLatin1String("us")            ? 1e6
-                                                              : 1e3;
+        const double baseline = hasBaseline ? medianSeconds.value(line.baselineRun) : 0;
+        const double scale = line.unit == QLatin1String("ns")   ? 1e9
+                             : line.unit == QLatin1String("us") ? 1e6
+                                                                : 1e3;
         printRow({line.figure, line.unit,
-                  medianSeconds.value(line.figureRun) / line.figureItems * scale,
-                  medianSeconds.value(line.floorRun) / line.floorItems * scale, line.goal});
+                  (medianSeconds.value(line.figureRun) - baseline) / line.figureItems * scale,
+                  (medianSeconds.value(line.floorRun) - baseline) / line.floorItems * scale,
+                  line.goal});
     }
 }
 
 int runBenchmarks(int argc, char **argv, const QList<TableReporter::Line> &lines)
 {
     std::vector<char *> arguments {argv[0]};
-    std::string defaults[] = {"--benchmark_repetitions=15",
-                              "--benchmark_enable_random_interleaving=true",
-                              "--benchmark_min_time=0.05"};
+    std::string defaults[]
+            = {"--benchmark_repetitions=21", "--benchmark_enable_random_interleaving=true",
+               "--benchmark_min_time=0.1"};
     for (std::string &flag : defaults) {
         arguments.push_back(flag.data());
     }

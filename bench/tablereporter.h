@@ -11,7 +11,8 @@
 // Turns the medians of a Google Benchmark run into lines of the benchmark table. Each line
 // names the benchmark of its figure and that of its floor, by function name and argument
 // ("restore/100"), and how many items one iteration handles, so that a line can state a time
-// per item.
+// per item. A line may also name a baseline, the same work without any item, whose time is
+// taken off both before dividing: the time that the items themselves add.
 class TableReporter : public benchmark::BenchmarkReporter
 {
 public:
@@ -24,6 +25,7 @@ public:
         double floorItems = 1;
         QString unit; // "ns", "us" or "ms"
         double goal = 0;
+        std::string baselineRun = {};
     };
 
     explicit TableReporter(QList<Line> lines);
