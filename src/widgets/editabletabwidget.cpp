@@ -1,8 +1,6 @@
 #include "editabletabwidget.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -19,6 +17,7 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
     tabBar()->installEventFilter(this);
     line_edit->installEventFilter(this);
     installEventFilter(this);
+    // Only the tab bar tells of tabs dragged to a new place.
     connect(tabBar(), &QTabBar::tabMoved, this, &EditableTabWidget::followTabMove);
 }
 
@@ -94,8 +93,9 @@ bool EditableTabWidget::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress) {
             const int pressed
                     = tabBar()->tabAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-            // A press on the current tab, the one being edited, leaves the edit open. Any other
-            // press commits and still reaches the tab bar, which switches to the pressed tab.
+            // A press on the current tab, normally the one whose border shows around the editor,
+            // leaves the edit open. Any other press commits and still reaches the tab bar, which
+            // switches to the pressed tab.
             if (currentIndex() != -1 && pressed != currentIndex()) {
                 editFinished();
             }
@@ -115,18 +115,10 @@ bool EditableTabWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == line_edit) {
         if (event->type() == QEvent::KeyPress
             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-            // Escape ends the edit like any other way out: the typed text is kept.
-            editFinished();
+            // There is no cancel: hiding the focused editor takes its focus, and the editor's
+            // report of that commits the text as typed.
+            line_edit->setVisible(false);
             return true;
-        }
-        if (event->type() == QEvent::FocusOut) {
-            // The editor reports a focus loss only when its text changed since its last report,
-            // yet every focus loss ends the edit. Its own context menu taking the focus does not.
-            const QWidget *popup = QApplication::activePopupWidget();
-            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason || !popup
-                || popup->parentWidget() != line_edit) {
-                editFinished();
-            }
         }
         return result;
     }
