@@ -70,12 +70,12 @@ void MainWindow::deleteTab(int index)
 
 void MainWindow::showAbout()
 {
-    QMessageBox::about(
-            this, tr("About %1").arg(QStringLiteral("Tavrin")),
-            QStringLiteral("<b>Tavrin</b><br>"
-                           "&copy; 2026 Tavrin Works<br>"
-                           "All rights reserved.<br><br>"
-                           "<a href=\"https://tavrin.example.org\">tavrin.example.org</a>"));
+    QMessageBox::about(this, tr("About %1").arg(QStringLiteral("Tavrin")),
+                       QStringLiteral("<b>Tavrin</b><br>"
+                                      "&copy; 2026 Tavrin Works<br>"
+                                      "All rights reserved.<br><br>"
+                                      "<a href=\"https://www.tavrinworks.org/tavrin/\">"
+                                      "www.tavrinworks.org/tavrin/</a>"));
 }
 
 void MainWindow::loadSettings()
