@@ -36,6 +36,7 @@ expected=$(printf '%s\n' \
     ./usr/bin/tavrin \
     ./usr/share/applications/$id.desktop \
     ./usr/share/icons/hicolor/128x128/apps/$id.png \
+    ./usr/share/icons/hicolor/scalable/apps/$id.svg \
     ./usr/share/metainfo/$id.metainfo.xml)
 actual=$(cd "$root" && find . -type f | sort)
 [ "$actual" = "$expected" ] || fail "package files differ:

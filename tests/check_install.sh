@@ -20,9 +20,10 @@ fail() {
 desktop=$prefix/$datadir/applications/$id.desktop
 metainfo=$prefix/$datadir/metainfo/$id.metainfo.xml
 icon=$prefix/$datadir/icons/hicolor/128x128/apps/$id.png
+scalable=$prefix/$datadir/icons/hicolor/scalable/apps/$id.svg
 
 [ -x "$prefix/$bindir/tavrin" ] || fail "no executable $bindir/tavrin"
-for file in "$desktop" "$metainfo" "$icon"; do
+for file in "$desktop" "$metainfo" "$icon" "$scalable"; do
     [ -f "$file" ] || fail "not installed: ${file#"$prefix"/}"
 done
 
@@ -40,5 +41,7 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no rel
 # Icon themes take a 128x128 folder at its word.
 file -b "$icon" | grep -q "PNG image data, 128 x 128, 8-bit/color RGBA" \
     || fail "icon is not a 128 x 128 RGBA PNG: $(file -b "$icon")"
+file -b "$scalable" | grep -q "SVG Scalable Vector Graphics image" \
+    || fail "scalable icon is not SVG: $(file -b "$scalable")"
 
 echo "installed and valid: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
