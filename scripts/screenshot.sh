@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's picture of the real window: starts the built program under Xvfb with a
-# scratch home directory holding two profiles, and captures its window into docs/screenshot.png.
+# scratch home directory holding two profiles, and captures its window, at its default size and
+# without a frame (Xvfb runs no window manager), into docs/screenshot.png. The end date is the
+# day the picture is taken.
 # Needs a build (scripts/dev.sh run or test) and, beyond the usual packages, imagemagick and
 # x11-utils.
 #   scripts/screenshot.sh [BUILD_DIR]
@@ -15,7 +17,6 @@ mkdir "$home/.tavrin"
 cat >"$home/.tavrin/tavrin.ini" <<'INI'
 [main]
 tab_count=2
-size=@Size(560 520)
 profile_count=2
 
 [tab_0]
