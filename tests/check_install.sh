@@ -34,6 +34,7 @@ appstreamcli validate --no-net --strict "$metainfo" || fail "metainfo invalid"
 grep -qx "Exec=tavrin" "$desktop" || fail "desktop entry does not start tavrin"
 grep -qx "Icon=$id" "$desktop" || fail "desktop entry does not name the icon $id"
 grep -qx "Categories=Utility;Calculator;" "$desktop" || fail "desktop entry categories"
+grep -q "<id>$id</id>" "$metainfo" || fail "metainfo is not for $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
     || fail "metainfo does not launch $id.desktop"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
