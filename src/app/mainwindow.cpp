@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <algorithm>
@@ -35,6 +36,25 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
 
     tabs->setTabsClosable(true);
     connect(tabs, &QTabWidget::tabCloseRequested, this, &MainWindow::deleteTab);
+
+    // The keys of other tabbed programs, doing what the "New" and close buttons do.
+    auto *newShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(newShortcut, &QShortcut::activated, this, &MainWindow::addTab);
+    auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    connect(closeShortcut, &QShortcut::activated, this,
+            [this] { deleteTab(tabs->currentIndex()); });
+    // QTabWidget moves between tabs on Ctrl+Tab and Ctrl+Shift+Tab only when the key reaches
+    // it, and a focused date editor keeps both keys for itself. As shortcuts of the window they
+    // work wherever the focus is. No tab is ever disabled, so the neighbour is always the next
+    // one, wrapping round at the ends as QTabWidget does.
+    auto *nextShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(nextShortcut, &QShortcut::activated, this,
+            [this] { tabs->setCurrentIndex((tabs->currentIndex() + 1) % tabs->count()); });
+    // Also matches the Backtab that Shift+Tab arrives as.
+    auto *previousShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
+    connect(previousShortcut, &QShortcut::activated, this, [this] {
+        tabs->setCurrentIndex((tabs->currentIndex() + tabs->count() - 1) % tabs->count());
+    });
 
     this->settings = settings;
     connect(about_button, &QToolButton::clicked, this, &MainWindow::showAbout);
