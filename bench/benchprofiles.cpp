@@ -17,9 +17,6 @@
 
 namespace {
 
-// The most profiles a settings file restores.
-constexpr int restoreLimit = 300;
-
 void restore(benchmark::State &state)
 {
     const int profiles = int(state.range(0));
@@ -51,7 +48,7 @@ BENCHMARK(restore)
         ->Arg(1)
         ->Arg(10)
         ->Arg(100)
-        ->Arg(restoreLimit)
+        ->Arg(MainWindow::MaxRestoredProfiles)
         ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
@@ -61,12 +58,12 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QList<TableReporter::Line> lines;
-    for (int profiles : {1, 10, 100, restoreLimit}) {
+    for (int profiles : {1, 10, 100, MainWindow::MaxRestoredProfiles}) {
         lines.append({QStringLiteral("restore + save, N = %1, per profile").arg(profiles),
                       "restore/" + std::to_string(profiles), double(profiles), "restore/10", 10,
                       QStringLiteral("us"), profiles == 100 ? 1.2 : 0});
     }
-    for (int profiles : {100, restoreLimit}) {
+    for (int profiles : {100, MainWindow::MaxRestoredProfiles}) {
         lines.append({QStringLiteral("restore + save, N = %1, added per profile").arg(profiles),
                       "restore/" + std::to_string(profiles), double(profiles), "restore/10", 10,
                       QStringLiteral("us"), 0, "restore/0"});

@@ -1,6 +1,7 @@
 #include "tavrinmain.h"
 
 #include "mainwindow.h"
+#include "translators.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,12 +17,6 @@ QString configPath()
     return QDir::homePath() + QStringLiteral("/.tavrin");
 }
 
-// Where the toolkit's own catalog is looked for, relative to the working directory.
-QString translationsPath()
-{
-    return QStringLiteral("translations");
-}
-
 } // namespace
 
 int tavrinMain(int &argc, char **argv)
@@ -29,12 +24,9 @@ int tavrinMain(int &argc, char **argv)
     QApplication app(argc, argv);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
 
-    const QString locale = QLocale::system().name();
-    // A missing catalog only leaves the texts in English, so the results are not checked.
     QTranslator programTranslator;
-    (void)programTranslator.load(QStringLiteral(":/translations/tavrin_") + locale);
     QTranslator qtTranslator;
-    (void)qtTranslator.load(QStringLiteral("qt_") + locale, translationsPath());
+    loadTranslators(QLocale::system().name(), programTranslator, qtTranslator);
     QCoreApplication::installTranslator(&programTranslator);
     QCoreApplication::installTranslator(&qtTranslator);
 
