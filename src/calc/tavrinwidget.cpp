@@ -4,10 +4,12 @@
 
 namespace {
 
-// Whole numbers grouped the way the user's system writes them, e.g. 2,246,400.
+// Whole numbers grouped the way the user's system writes them, e.g. 2,246,400. The integer
+// form gives the same text as fixed notation without decimals of the count as a double, in
+// every locale, at half the cost (the double conversion was half of each breakdown).
 QString formatNumber(qint64 count)
 {
-    return QLocale::system().toString(double(count), 'f', 0);
+    return QLocale::system().toString(qlonglong(count));
 }
 
 int daysInMonthBefore(int year, int month)
