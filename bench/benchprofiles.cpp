@@ -7,6 +7,7 @@
 //   bench_profiles [Google Benchmark flags]
 
 #include "mainwindow.h"
+#include "pairedclock.h"
 #include "profilesettings.h"
 #include "tablereporter.h"
 
@@ -17,39 +18,38 @@
 
 namespace {
 
+const int sizes[] = {0, 1, 10, 100, MainWindow::MaxRestoredProfiles};
+
+// Every iteration restores and saves each size once, in turn (PairedClock).
 void restore(benchmark::State &state)
 {
-    const int profiles = int(state.range(0));
     QTemporaryDir dir;
-    const QString model = dir.filePath(QStringLiteral("model.ini"));
-    writeProfileSettings(model, profiles);
+    QStringList models;
+    for (int profiles : sizes) {
+        models.append(dir.filePath(QStringLiteral("model%1.ini").arg(profiles)));
+        writeProfileSettings(models.constLast(), profiles);
+    }
+    PairedClock clock(state);
     int serial = 0;
     for (auto _ : state) {
-        // A fresh file each time: the toolkit keeps a file it read in a cache, and a real
-        // start reads the file from disk.
-        state.PauseTiming();
-        const QString fileName = dir.filePath(QStringLiteral("%1.ini").arg(++serial));
-        QFile::copy(model, fileName);
-        state.ResumeTiming();
-        {
-            QSettings settings(fileName, QSettings::IniFormat);
-            MainWindow window(&settings);
+        for (qsizetype i = 0; i < models.size(); ++i) {
+            // A fresh file each time: the toolkit keeps a file it read in a cache, and a real
+            // start reads the file from disk.
+            const QString fileName = dir.filePath(QStringLiteral("%1.ini").arg(++serial));
+            QFile::copy(models.at(i), fileName);
+            clock.time(std::to_string(sizes[i]), [&fileName] {
+                QSettings settings(fileName, QSettings::IniFormat);
+                MainWindow window(&settings);
+            });
+            QFile::remove(fileName);
         }
-        state.PauseTiming();
-        QFile::remove(fileName);
-        state.ResumeTiming();
     }
+    clock.finish();
 }
 
 } // namespace
 
-BENCHMARK(restore)
-        ->Arg(0)
-        ->Arg(1)
-        ->Arg(10)
-        ->Arg(100)
-        ->Arg(MainWindow::MaxRestoredProfiles)
-        ->Unit(benchmark::kMillisecond);
+BENCHMARK(restore);
 
 int main(int argc, char *argv[])
 {

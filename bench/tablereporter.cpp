@@ -26,6 +26,9 @@ void TableReporter::ReportRuns(const std::vector<Run> &runs)
         }
         medianSeconds[name]
                 = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        for (const auto &[counter, value] : run.counters) {
+            medianSeconds[name + '/' + counter] = value.value;
+        }
     }
 }
 

@@ -9,10 +9,12 @@
 #include <string>
 
 // Turns the medians of a Google Benchmark run into lines of the benchmark table. Each line
-// names the benchmark of its figure and that of its floor, by function name and argument
-// ("restore/100"), and how many items one iteration handles, so that a line can state a time
-// per item. A line may also name a baseline, the same work without any item, whose time is
-// taken off both before dividing: the time that the items themselves add.
+// names the time of its figure and that of its floor: a benchmark by function name and
+// argument ("restore/100"), or a counter of seconds per iteration that a benchmark keeps
+// ("recalculation/floor", see PairedClock). It also says how many items one iteration
+// handles, so that a line can state a time per item, and it may name a baseline, the same work
+// without any item, whose time is taken off both before dividing: the time that the items
+// themselves add.
 class TableReporter : public benchmark::BenchmarkReporter
 {
 public:

@@ -15,11 +15,12 @@ trap 'rm -rf "$scratch"' EXIT
 # The toolkit wants a private runtime directory; the benchmarks make their own home directories.
 mkdir -m 700 "$scratch/runtime"
 export XDG_RUNTIME_DIR=$scratch/runtime
-export LC_ALL=en_US.UTF-8 QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=offscreen
 
+# The locale is pinned as in the tests (it picks the catalog and the grouping of numbers).
 run() {
     echo "running $1" >&2
-    if ! "$@" >>"$scratch/rows" 2>>"$scratch/log"; then
+    if ! env LC_ALL=en_US.UTF-8 "$@" >>"$scratch/rows" 2>>"$scratch/log"; then
         cat "$scratch/log" >&2
         echo "$1 failed" >&2
         exit 1
