@@ -6,12 +6,15 @@
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh scripts/debian-packages.txt
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build >/dev/null
-
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+scripts/install-packages.sh scripts/debian-packages.txt
+if ! { cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build build; } \
+    >"$scratch/build" 2>&1; then
+    cat "$scratch/build" >&2
+    exit 1
+fi
 # The toolkit wants a private runtime directory; the benchmarks make their own home directories.
 mkdir -m 700 "$scratch/runtime"
 export XDG_RUNTIME_DIR=$scratch/runtime
