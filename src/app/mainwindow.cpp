@@ -18,7 +18,9 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     : QWidget(parent, f)
 {
     setupUi(this);
-    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/icons/tavrin.png"))));
+    // The About button's icon, which the form has just read from ":/icons/tavrin.png", is the
+    // window icon's picture: taking it spares decoding the same image a second time.
+    setWindowIcon(about_button->icon());
 
     title_label->setPixmap(QPixmap(QStringLiteral(":/icons/logo.png")));
     title_label->setStyleSheet(QStringLiteral(
