@@ -77,7 +77,7 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 21;
+    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 31;
     constexpr int warmups = 3;
 
     // One home for all runs: the settings file stays empty because the programs end before
@@ -99,10 +99,15 @@ int main(int argc, char *argv[])
     const QByteArray floor = QFile::encodeName(dir + QStringLiteral("/bench_startup_floor"));
 
     Launcher launcher(home.path());
-    QList<double> tavrinTimes, floorTimes, tavrinPeaks, floorPeaks;
+    QList<double> tavrinTimes, floorTimes, tavrinPeaks, floorPeaks, timeRatios, peakRatios;
     for (int i = 0; i < warmups + runs; ++i) {
         Sample a, b;
-        if (!launcher.run(tavrin, &a) || !launcher.run(floor, &b)) {
+        // Each goes first every other time, so that neither always finds the caches as the
+        // other left them.
+        const bool tavrinFirst = i % 2 == 0;
+        const bool ran = tavrinFirst ? launcher.run(tavrin, &a) && launcher.run(floor, &b)
+                                     : launcher.run(floor, &b) && launcher.run(tavrin, &a);
+        if (!ran) {
             std::fprintf(stderr, "bench_startup: a start-up program failed (is DISPLAY set?)\n");
             return 1;
         }
@@ -115,12 +120,14 @@ int main(int argc, char *argv[])
             floorTimes.append(b.milliseconds);
             tavrinPeaks.append(a.peakMiB);
             floorPeaks.append(b.peakMiB);
+            timeRatios.append(a.milliseconds / b.milliseconds);
+            peakRatios.append(a.peakMiB / b.peakMiB);
         }
     }
 
     printRow({QStringLiteral("start-up to first frame"), QStringLiteral("ms"), median(tavrinTimes),
-              median(floorTimes), 1.15});
+              median(floorTimes), 1.15, median(timeRatios)});
     printRow({QStringLiteral("start-up peak memory"), QStringLiteral("MiB"), median(tavrinPeaks),
-              median(floorPeaks), 1.10});
+              median(floorPeaks), 1.10, median(peakRatios)});
     return 0;
 }
