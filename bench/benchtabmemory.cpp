@@ -75,9 +75,7 @@ int child(const QByteArray &kind, int tabs)
         kib = residentKiB();
     }
     std::printf("%.0f\n", kib);
-    std::fflush(stdout);
-    // Nothing to save: leave without tearing the window down.
-    std::_Exit(EXIT_SUCCESS);
+    return EXIT_SUCCESS;
 }
 
 double measure(const QString &kind, int tabs)
