@@ -13,9 +13,6 @@ struct BenchRow
     double value = 0;
     double floor = 0;
     double goal = 0;
-    // The median of ratios taken pair by pair, where figure and floor were measured in pairs;
-    // 0 to divide the two medians.
-    double ratio = 0;
 };
 
 void printRow(const BenchRow &row);

@@ -99,7 +99,7 @@ int main(int argc, char *argv[])
     const QByteArray floor = QFile::encodeName(dir + QStringLiteral("/bench_startup_floor"));
 
     Launcher launcher(home.path());
-    QList<double> tavrinTimes, floorTimes, tavrinPeaks, floorPeaks, timeRatios, peakRatios;
+    QList<double> tavrinTimes, floorTimes, tavrinPeaks, floorPeaks;
     for (int i = 0; i < warmups + runs; ++i) {
         Sample a, b;
         // Each goes first every other time, so that neither always finds the caches as the
@@ -120,14 +120,12 @@ int main(int argc, char *argv[])
             floorTimes.append(b.milliseconds);
             tavrinPeaks.append(a.peakMiB);
             floorPeaks.append(b.peakMiB);
-            timeRatios.append(a.milliseconds / b.milliseconds);
-            peakRatios.append(a.peakMiB / b.peakMiB);
         }
     }
 
     printRow({QStringLiteral("start-up to first frame"), QStringLiteral("ms"), median(tavrinTimes),
-              median(floorTimes), 1.15, median(timeRatios)});
+              median(floorTimes), 1.15});
     printRow({QStringLiteral("start-up peak memory"), QStringLiteral("MiB"), median(tavrinPeaks),
-              median(floorPeaks), 1.10, median(peakRatios)});
+              median(floorPeaks), 1.10});
     return 0;
 }
