@@ -64,7 +64,9 @@ private:
     // Runs a helper program to its end; its standard output, trimmed.
     QString run(const QString &program, const QStringList &arguments);
     // Starts the program with the given home and working directory; the id of its window.
-    QString start(QProcess &tavrin, const QString &home, const QString &workDir);
+    // With a wrapper, the program runs through it (the wrapper must exec it in place).
+    QString start(QProcess &tavrin, const QString &home, const QString &workDir,
+                  const QStringList &wrapper = {});
     void closeAndWait(QProcess &tavrin, const QString &window);
     void click(const QString &window, QPoint at, int count = 1);
     QPoint centreOf(const QWidget *widget, const QWidget *window, QPoint offset = {});
@@ -117,7 +119,8 @@ QString TestEndToEnd::run(const QString &program, const QStringList &arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
-QString TestEndToEnd::start(QProcess &tavrin, const QString &home, const QString &workDir)
+QString TestEndToEnd::start(QProcess &tavrin, const QString &home, const QString &workDir,
+                            const QStringList &wrapper)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -126,7 +129,11 @@ QString TestEndToEnd::start(QProcess &tavrin, const QString &home, const QString
     tavrin.setProcessEnvironment(environment);
     tavrin.setWorkingDirectory(workDir);
     tavrin.setProcessChannelMode(QProcess::ForwardedChannels);
-    tavrin.start(tavrinPath, {});
+    if (wrapper.isEmpty()) {
+        tavrin.start(tavrinPath, {});
+    } else {
+        tavrin.start(wrapper.first(), wrapper.mid(1) + QStringList {tavrinPath});
+    }
     if (!tavrin.waitForStarted()) {
         return QString();
     }
@@ -321,6 +328,7 @@ void TestEndToEnd::unwritableSettings_data()
 void TestEndToEnd::unwritableSettings()
 {
     QFETCH(QString, damage);
+    QStringList wrapper;
     QTemporaryDir base;
     QVERIFY(base.isValid());
     const QString home = base.filePath(QStringLiteral("home"));
@@ -333,16 +341,25 @@ void TestEndToEnd::unwritableSettings()
     } else if (damage == QLatin1String("directory")) {
         QVERIFY(QDir().mkpath(home + QStringLiteral("/.tavrin/tavrin.ini")));
     } else {
-        // Permission bits do not stop root, so as root this case would prove nothing.
-        if (geteuid() == 0) {
-            QSKIP("running as root, which writes into a read-only directory all the same");
-        }
         QVERIFY(QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner));
+        // Permission bits do not stop root, which CI runs as: there the program runs as a root
+        // without the capabilities that override them.
+        if (geteuid() == 0) {
+            wrapper = {QStandardPaths::findExecutable(QStringLiteral("setpriv")),
+                       QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
+                       QStringLiteral("--")};
+            if (QProcess::execute(wrapper.first(),
+                                  wrapper.mid(1) + QStringList {QStringLiteral("true")})
+                != 0) {
+                QSKIP("running as root, and setpriv cannot drop the capabilities that "
+                      "override permission bits");
+            }
+        }
     }
     const auto homeBefore = snapshot(home);
 
     QProcess tavrin;
-    const QString window = start(tavrin, home, workDir);
+    const QString window = start(tavrin, home, workDir, wrapper);
     QVERIFY2(!window.isEmpty(), "no window of the program appeared");
     QSettings oracleSettings(base.filePath(QStringLiteral("oracle.ini")), QSettings::IniFormat);
     {
@@ -350,11 +367,14 @@ void TestEndToEnd::unwritableSettings()
         oracle.setAttribute(Qt::WA_DontShowOnScreen);
         oracle.show();
         QCoreApplication::processEvents();
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QImage before = screen->grabWindow(window.toULongLong()).toImage();
         click(window, centreOf(oracle.tabs->cornerWidget(Qt::TopRightCorner), &oracle));
+        // The program still works: "New" adds a second tab.
+        const QImage after = screen->grabWindow(window.toULongLong()).toImage();
+        QVERIFY(!before.isNull());
+        QVERIFY(after != before);
     }
-    const QImage shot
-            = QGuiApplication::primaryScreen()->grabWindow(window.toULongLong()).toImage();
-    QVERIFY(!shot.isNull());
     closeAndWait(tavrin, window);
 
     QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
