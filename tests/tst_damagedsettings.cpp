@@ -202,6 +202,20 @@ void TestDamagedSettings::damagedFile_data()
     QTest::newRow("NUL bytes instead of the line breaks")
             << QByteArray(valid).replace('\n', '\0') << fresh << freshDates << form << 1;
 
+    // However large the count, the start stays quick: the first profiles are restored, as
+    // many as the window takes, each missing one as an empty profile.
+    QStringList capped = validTitles;
+    QList<QDate> cappedDates = validDates;
+    while (capped.size() < MainWindow::MaxRestoredProfiles) {
+        capped.append(QString());
+        cappedDates.append(unset);
+    }
+    QTest::newRow("tab_count the highest int")
+            << replaced("tab_count", "tab_count=2147483647") << capped << cappedDates << stored << 7;
+    QTest::newRow("tab_count just above the limit")
+            << replaced("tab_count",
+                        "tab_count=" + QByteArray::number(MainWindow::MaxRestoredProfiles + 1))
+            << capped << cappedDates << stored << 7;
     QTest::newRow("tab_count negative")
             << replaced("tab_count", "tab_count=-1") << fresh << freshDates << stored << 8;
     QTest::newRow("tab_count the lowest int")
@@ -293,6 +307,9 @@ void TestDamagedSettings::damagedFile_data()
                                << form << 7;
     QTest::newRow("size negative")
             << replaced("size", "size=@Size(-500 -420)") << validTitles << validDates << form << 7;
+    QTest::newRow("size at the end of int")
+            << replaced("size", "size=@Size(2147483647 2147483647)") << validTitles << validDates
+            << QSize(16777215, 16777215) << 7;
     QTest::newRow("size negative in one direction")
             << replaced("size", "size=@Size(500 -420)") << validTitles << validDates << form << 7;
 

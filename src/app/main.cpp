@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "translators.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,23 +13,14 @@ static QString configPath()
     return QDir::homePath() + QStringLiteral("/.tavrin");
 }
 
-// Where the toolkit's own catalog is looked for, relative to the working directory.
-static QString translationsPath()
-{
-    return QStringLiteral("translations");
-}
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
 
-    const QString locale = QLocale::system().name();
-    // A missing catalog only leaves the texts in English, so the results are not checked.
     QTranslator programTranslator;
-    (void)programTranslator.load(QStringLiteral(":/translations/tavrin_") + locale);
     QTranslator qtTranslator;
-    (void)qtTranslator.load(QStringLiteral("qt_") + locale, translationsPath());
+    loadTranslators(QLocale::system().name(), programTranslator, qtTranslator);
     QCoreApplication::installTranslator(&programTranslator);
     QCoreApplication::installTranslator(&qtTranslator);
 

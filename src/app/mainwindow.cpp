@@ -2,11 +2,16 @@
 
 #include "tavrinwidget.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QToolButton>
+
+#include <algorithm>
 
 MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     : QWidget(parent, f)
@@ -31,6 +36,25 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
 
     tabs->setTabsClosable(true);
     connect(tabs, &QTabWidget::tabCloseRequested, this, &MainWindow::deleteTab);
+
+    // The keys of other tabbed programs, doing what the "New" and close buttons do.
+    auto *newShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(newShortcut, &QShortcut::activated, this, &MainWindow::addTab);
+    auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    connect(closeShortcut, &QShortcut::activated, this,
+            [this] { deleteTab(tabs->currentIndex()); });
+    // QTabWidget moves between tabs on Ctrl+Tab and Ctrl+Shift+Tab only when the key reaches
+    // it, and a focused date editor keeps both keys for itself. As shortcuts of the window they
+    // work wherever the focus is. No tab is ever disabled, so the neighbour is always the next
+    // one, wrapping round at the ends as QTabWidget does.
+    auto *nextShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(nextShortcut, &QShortcut::activated, this,
+            [this] { tabs->setCurrentIndex((tabs->currentIndex() + 1) % tabs->count()); });
+    // Also matches the Backtab that Shift+Tab arrives as.
+    auto *previousShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
+    connect(previousShortcut, &QShortcut::activated, this, [this] {
+        tabs->setCurrentIndex((tabs->currentIndex() + tabs->count() - 1) % tabs->count());
+    });
 
     this->settings = settings;
     connect(about_button, &QToolButton::clicked, this, &MainWindow::showAbout);
@@ -66,20 +90,31 @@ void MainWindow::deleteTab(int index)
 
 void MainWindow::showAbout()
 {
-    QMessageBox::about(
-            this, tr("About %1").arg(QStringLiteral("Tavrin")),
-            QStringLiteral("<b>Tavrin</b><br>"
-                           "&copy; 2026 Tavrin Works<br>"
-                           "All rights reserved.<br><br>"
-                           "<a href=\"https://tavrin.example.org\">tavrin.example.org</a>"));
+    QMessageBox::about(this, tr("About %1").arg(QStringLiteral("Tavrin")),
+                       QStringLiteral("<b>Tavrin</b><br>"
+                                      "&copy; 2026 Tavrin Works<br>"
+                                      "All rights reserved.<br><br>"
+                                      "<a href=\"https://www.tavrinworks.org/tavrin/\">"
+                                      "www.tavrinworks.org/tavrin/</a>"));
 }
 
 void MainWindow::loadSettings()
 {
     settings->beginGroup(QStringLiteral("main"));
-    const int count = settings->value(QStringLiteral("tab_count"), 0).toInt();
-    move(settings->value(QStringLiteral("position"), pos()).toPoint());
-    resize(settings->value(QStringLiteral("size"), size()).toSize());
+    const int count
+            = qMin(settings->value(QStringLiteral("tab_count"), 0).toInt(), MaxRestoredProfiles);
+    const QPoint position = settings->value(QStringLiteral("position"), pos()).toPoint();
+    QSize restoredSize = settings->value(QStringLiteral("size"), size()).toSize();
+    // An empty or invalid size would leave no window to work with.
+    if (restoredSize.isEmpty()) {
+        restoredSize = size();
+    }
+    // A position outside every screen (a monitor that is gone) would hide the window, so the
+    // window system places it instead.
+    if (isOnSomeScreen(QRect(position, restoredSize))) {
+        move(position);
+    }
+    resize(restoredSize);
     profile_count = settings->value(QStringLiteral("profile_count"), profile_count).toInt();
     settings->endGroup();
 
@@ -92,6 +127,14 @@ void MainWindow::loadSettings()
                 settings->value(QStringLiteral("initial_date"), page->initialDate()).toDate());
         settings->endGroup();
     }
+}
+
+bool MainWindow::isOnSomeScreen(const QRect &area)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.cbegin(), screens.cend(), [&area](const QScreen *screen) {
+        return screen->availableGeometry().intersects(area);
+    });
 }
 
 void MainWindow::saveSettings()

@@ -2,6 +2,7 @@
 
 #include "ui_mainwindow.h"
 
+#include <QRect>
 #include <QWidget>
 
 class QSettings;
@@ -17,6 +18,10 @@ public:
     explicit MainWindow(QSettings *settings, QWidget *parent = nullptr, Qt::WindowFlags f = {});
     ~MainWindow() override;
 
+    // A damaged or hand-edited tab_count must not make start-up build tabs without end, so
+    // no more profiles than this are restored; the groups beyond it stay in the file unread.
+    static constexpr int MaxRestoredProfiles = 300;
+
     // Profiles ever created through addTab(), carried from run to run.
     int profileCount() const { return profile_count; }
 
@@ -28,6 +33,7 @@ protected slots:
 private:
     void loadSettings();
     void saveSettings();
+    static bool isOnSomeScreen(const QRect &area);
 
     int profile_count = 0;
     QSettings *settings = nullptr;

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Takes the README's picture of the real window: starts the built program under Xvfb with a
+# scratch home directory holding two profiles, and captures its window, at its default size and
+# without a frame (Xvfb runs no window manager), into docs/screenshot.png. The end date is the
+# day the picture is taken.
+# Needs a build (scripts/dev.sh run or test) and, beyond the usual packages, imagemagick and
+# x11-utils.
+#   scripts/screenshot.sh [BUILD_DIR]
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+build=${1:-build}
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+
+mkdir "$home/.tavrin"
+cat >"$home/.tavrin/tavrin.ini" <<'INI'
+[main]
+tab_count=2
+profile_count=2
+
+[tab_0]
+name=Ana's birthday
+initial_date=1990-05-17
+
+[tab_1]
+name=Wedding
+initial_date=2015-09-12
+INI
+
+export HOME=$home QT_QPA_PLATFORM=xcb
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    LC_ALL=en_US.UTF-8 "$1" & program=$!
+    for _ in $(seq 50); do
+        window=$(xwininfo -root -tree | awk "/\"Tavrin\": \(\"tavrin\"/ { print \$1 }")
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    sleep 1
+    import -window "$window" "$2"
+    kill "$program"
+' capture "$build/tavrin" docs/screenshot.png
+echo "wrote docs/screenshot.png"

@@ -1,0 +1,134 @@
+#include "editabletabwidget.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabBar>
+
+EditableTabWidget::EditableTabWidget(QWidget *parent)
+    : QTabWidget(parent)
+    , edit_index(-1)
+{
+    line_edit = new QLineEdit(this);
+    line_edit->setFrame(false);
+    connect(line_edit, &QLineEdit::editingFinished, this, &EditableTabWidget::editFinished);
+    line_edit->setVisible(false);
+    tabBar()->installEventFilter(this);
+    line_edit->installEventFilter(this);
+    installEventFilter(this);
+    // Only the tab bar tells of tabs dragged to a new place.
+    connect(tabBar(), &QTabBar::tabMoved, this, &EditableTabWidget::followTabMove);
+}
+
+EditableTabWidget::~EditableTabWidget() = default;
+
+void EditableTabWidget::editTab(int index)
+{
+    // The tab bar is not always at the widget's top-left corner: the tab position, the style or
+    // a left corner widget can move it.
+    QRect rect = tabBar()->tabRect(index);
+    rect.moveTopLeft(tabBar()->mapTo(this, rect.topLeft()));
+    // A 3-pixel border of the tab stays visible on every side.
+    line_edit->setGeometry(rect.adjusted(3, 3, -3, -3));
+    line_edit->setText(tabText(index));
+    line_edit->setVisible(true);
+    line_edit->setFocus(Qt::OtherFocusReason);
+    line_edit->selectAll();
+    edit_index = index;
+}
+
+void EditableTabWidget::editFinished()
+{
+    if (edit_index == -1) {
+        return;
+    }
+    // Hiding the focused editor makes it report the end of editing once more; the edit is
+    // closed first so that this nested call finds nothing left to do.
+    const int index = edit_index;
+    edit_index = -1;
+    line_edit->setVisible(false);
+    setTabText(index, line_edit->text());
+}
+
+void EditableTabWidget::tabInserted(int index)
+{
+    if (edit_index != -1 && index <= edit_index) {
+        ++edit_index;
+    }
+    QTabWidget::tabInserted(index);
+}
+
+void EditableTabWidget::tabRemoved(int index)
+{
+    if (index == edit_index) {
+        // The tab whose title was being typed is gone; the text goes nowhere.
+        edit_index = -1;
+        line_edit->setVisible(false);
+    } else if (edit_index != -1 && index < edit_index) {
+        --edit_index;
+    }
+    QTabWidget::tabRemoved(index);
+}
+
+void EditableTabWidget::followTabMove(int from, int to)
+{
+    if (edit_index == -1) {
+        return;
+    }
+    if (from == edit_index) {
+        edit_index = to;
+    } else if (from < edit_index && to >= edit_index) {
+        --edit_index;
+    } else if (from > edit_index && to <= edit_index) {
+        ++edit_index;
+    }
+}
+
+bool EditableTabWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool result = QTabWidget::eventFilter(watched, event);
+
+    if (watched == tabBar()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const int pressed
+                    = tabBar()->tabAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            // A press on the current tab, normally the one whose border shows around the editor,
+            // leaves the edit open. Any other press commits and still reaches the tab bar, which
+            // switches to the pressed tab.
+            if (currentIndex() != -1 && pressed != currentIndex()) {
+                editFinished();
+            }
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            const int clicked
+                    = tabBar()->tabAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            if (clicked != -1 && tabBar()->isTabEnabled(clicked)) {
+                editTab(clicked);
+                return true;
+            }
+        }
+        return result;
+    }
+
+    if (watched == line_edit) {
+        if (event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            // There is no cancel: hiding the focused editor takes its focus, and the editor's
+            // report of that commits the text as typed.
+            line_edit->setVisible(false);
+            return true;
+        }
+        return result;
+    }
+
+    if (watched == this) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            editFinished();
+        }
+        return false;
+    }
+
+    return result;
+}

@@ -1,0 +1,306 @@
+#include <QFile>
+#include <QList>
+#include <QMap>
+#include <QTest>
+#include <QtEndian>
+
+// The Windows icon and version record, read back from the resource script compiled by the
+// cross resource compiler into the .res format that a Windows linker takes.
+namespace {
+
+quint16 word(const QByteArray &data, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(data.constData() + at);
+}
+
+quint32 dword(const QByteArray &data, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(data.constData() + at);
+}
+
+qsizetype align4(qsizetype at)
+{
+    return (at + 3) & ~qsizetype(3);
+}
+
+// A NUL-terminated UTF-16 string at `at`; `at` moves past the terminator.
+QString utf16(const QByteArray &data, qsizetype &at)
+{
+    QString text;
+    while (at + 1 < data.size() && word(data, at) != 0) {
+        text.append(QChar(word(data, at)));
+        at += 2;
+    }
+    at += 2;
+    return text;
+}
+
+// A resource type or name: a number, or a string (kept with a leading quote to tell them apart).
+QString typeOrName(const QByteArray &data, qsizetype &at)
+{
+    if (word(data, at) == 0xffff) {
+        const quint16 id = word(data, at + 2);
+        at += 4;
+        return QString::number(id);
+    }
+    return QLatin1Char('"') + utf16(data, at);
+}
+
+struct Resource
+{
+    QString type;
+    QString name;
+    quint16 language = 0;
+    QByteArray data;
+};
+
+QList<Resource> readResources(const QByteArray &file)
+{
+    QList<Resource> resources;
+    qsizetype at = 0;
+    while (at + 32 <= file.size()) {
+        const quint32 dataSize = dword(file, at);
+        const quint32 headerSize = dword(file, at + 4);
+        qsizetype field = at + 8;
+        Resource resource;
+        resource.type = typeOrName(file, field);
+        resource.name = typeOrName(file, field);
+        // After the name and its padding: data version, memory flags, language, ...
+        resource.language = word(file, align4(field) + 6);
+        resource.data = file.mid(at + headerSize, dataSize);
+        // The file opens with an empty entry that only marks the format.
+        if (dataSize > 0) {
+            resources.append(resource);
+        }
+        at = align4(at + headerSize + dataSize);
+    }
+    return resources;
+}
+
+// One node of the version record: key, value and children, all 32-bit aligned.
+struct VersionNode
+{
+    QString key;
+    quint16 type = 0;
+    QByteArray value;
+    QList<VersionNode> children;
+};
+
+VersionNode readVersionNode(const QByteArray &data, qsizetype at)
+{
+    VersionNode node;
+    const qsizetype end = at + word(data, at);
+    const quint16 valueLength = word(data, at + 2);
+    node.type = word(data, at + 4);
+    qsizetype field = at + 6;
+    node.key = utf16(data, field);
+    field = align4(field);
+    // Text values count their length in UTF-16 units, binary ones in bytes.
+    const qsizetype valueBytes = node.type == 1 ? valueLength * 2 : valueLength;
+    node.value = data.mid(field, valueBytes);
+    field = align4(field + valueBytes);
+    while (field < end) {
+        const VersionNode child = readVersionNode(data, field);
+        node.children.append(child);
+        field = align4(field + word(data, field));
+    }
+    return node;
+}
+
+const VersionNode *child(const VersionNode &node, const QString &key)
+{
+    for (const VersionNode &c : node.children) {
+        if (c.key == key) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+QString textValue(const VersionNode &node)
+{
+    qsizetype at = 0;
+    return utf16(node.value, at);
+}
+
+constexpr const char *rtIcon = "3";
+constexpr const char *rtGroupIcon = "14";
+constexpr const char *rtVersion = "16";
+
+} // namespace
+
+class TestWinResources : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void entries();
+    void iconGroup();
+    void fixedVersion();
+    void versionStrings_data();
+    void versionStrings();
+    void translation();
+
+private:
+    const Resource *find(const char *type, const QString &name) const;
+    VersionNode versionRecord() const;
+
+    QList<Resource> resources;
+};
+
+void TestWinResources::initTestCase()
+{
+    QFile file(QStringLiteral(TAVRIN_RES_FILE));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    resources = readResources(file.readAll());
+}
+
+const Resource *TestWinResources::find(const char *type, const QString &name) const
+{
+    for (const Resource &resource : resources) {
+        if (resource.type == QLatin1String(type) && resource.name == name) {
+            return &resource;
+        }
+    }
+    return nullptr;
+}
+
+VersionNode TestWinResources::versionRecord() const
+{
+    const Resource *version = find(rtVersion, QStringLiteral("1"));
+    return version ? readVersionNode(version->data, 0) : VersionNode();
+}
+
+void TestWinResources::entries()
+{
+    QStringList found;
+    for (const Resource &resource : resources) {
+        found.append(resource.type + QLatin1Char(' ') + resource.name + QLatin1Char(' ')
+                     + QString::number(resource.language));
+    }
+    // Every entry in English (United States), 1033.
+    QCOMPARE(found, QStringList({QStringLiteral("3 1 1033"), QStringLiteral("14 \"IDI_ICON1 1033"),
+                                 QStringLiteral("16 1 1033")}));
+}
+
+void TestWinResources::iconGroup()
+{
+    const Resource *group = find(rtGroupIcon, QStringLiteral("\"IDI_ICON1"));
+    QVERIFY(group);
+    const QByteArray &dir = group->data;
+    QCOMPARE(dir.size(), 6 + 14);
+    QCOMPARE(word(dir, 2), 1); // icons
+    QCOMPARE(word(dir, 4), 1); // one image
+    QCOMPARE(int(uchar(dir.at(6))), 128);
+    QCOMPARE(int(uchar(dir.at(7))), 128);
+    QCOMPARE(word(dir, 6 + 4), 1); // planes
+    QCOMPARE(word(dir, 6 + 6), 32); // bits per pixel
+    QCOMPARE(word(dir, 6 + 12), 1); // the icon resource's identifier
+
+    const Resource *icon = find(rtIcon, QStringLiteral("1"));
+    QVERIFY(icon);
+    const QByteArray &bitmap = icon->data;
+    constexpr int side = 128;
+    constexpr int colourBytes = side * side * 4;
+    constexpr int maskRowBytes = side / 8; // already a multiple of four
+    QCOMPARE(qsizetype(dword(dir, 6 + 8)), bitmap.size());
+    QCOMPARE(bitmap.size(), 40 + colourBytes + side * maskRowBytes);
+    QCOMPARE(dword(bitmap, 0), 40u);
+    QCOMPARE(qint32(dword(bitmap, 4)), side);
+    QCOMPARE(qint32(dword(bitmap, 8)), 2 * side); // colour and mask stacked
+    QCOMPARE(word(bitmap, 14), 32);
+
+    // The mask marks exactly the fully transparent pixels, and the corners are among them.
+    int mismatches = 0;
+    int transparent = 0;
+    for (int row = 0; row < side; ++row) {
+        for (int x = 0; x < side; ++x) {
+            const int alpha = uchar(bitmap.at(40 + (row * side + x) * 4 + 3));
+            const bool masked = uchar(bitmap.at(40 + colourBytes + row * maskRowBytes + x / 8))
+                                & (0x80 >> (x % 8));
+            mismatches += masked != (alpha == 0);
+            transparent += alpha == 0;
+        }
+    }
+    QCOMPARE(mismatches, 0);
+    QVERIFY(transparent > 0 && transparent < side * side / 2);
+    QCOMPARE(int(uchar(bitmap.at(40 + 3))), 0);
+    QCOMPARE(int(uchar(bitmap.at(40 + colourBytes - 1))), 0);
+}
+
+void TestWinResources::fixedVersion()
+{
+    const VersionNode record = versionRecord();
+    QCOMPARE(record.key, QStringLiteral("VS_VERSION_INFO"));
+    const QByteArray &fixed = record.value;
+    QCOMPARE(fixed.size(), 52);
+    QCOMPARE(dword(fixed, 0), 0xfeef04bdu);
+
+    const QList<QByteArray> parts = QByteArray(TAVRIN_VERSION).split('.');
+    QCOMPARE(parts.size(), 4);
+    const quint32 high = parts[0].toUInt() << 16 | parts[1].toUInt();
+    const quint32 low = parts[2].toUInt() << 16 | parts[3].toUInt();
+    QCOMPARE(dword(fixed, 8), high); // file version
+    QCOMPARE(dword(fixed, 12), low);
+    QCOMPARE(dword(fixed, 16), high); // product version
+    QCOMPARE(dword(fixed, 20), low);
+    QCOMPARE(dword(fixed, 24), 0u); // flags mask
+    QCOMPARE(dword(fixed, 28), 0u); // flags
+    QCOMPARE(dword(fixed, 32), 0x40004u); // Windows NT, 32-bit
+    QCOMPARE(dword(fixed, 36), 1u); // application
+    QCOMPARE(dword(fixed, 40), 0u); // subtype
+    QCOMPARE(dword(fixed, 44), 0u); // date
+    QCOMPARE(dword(fixed, 48), 0u);
+}
+
+void TestWinResources::versionStrings_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    const QString version = QStringLiteral(TAVRIN_VERSION);
+    QTest::newRow("CompanyName") << QStringLiteral("CompanyName") << QStringLiteral("Tavrin Works");
+    QTest::newRow("FileDescription")
+            << QStringLiteral("FileDescription") << QStringLiteral("Tavrin");
+    QTest::newRow("FileVersion") << QStringLiteral("FileVersion") << version;
+    QTest::newRow("InternalName") << QStringLiteral("InternalName") << QStringLiteral("tavrin");
+    QTest::newRow("LegalCopyright")
+            << QStringLiteral("LegalCopyright") << QStringLiteral("© 2026 Tavrin Works");
+    QTest::newRow("OriginalFilename")
+            << QStringLiteral("OriginalFilename") << QStringLiteral("tavrin.exe");
+    QTest::newRow("ProductName") << QStringLiteral("ProductName")
+                                 << QStringLiteral("Tavrin (32-bit)");
+    QTest::newRow("ProductVersion") << QStringLiteral("ProductVersion") << version;
+}
+
+void TestWinResources::versionStrings()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+
+    const VersionNode record = versionRecord();
+    const VersionNode *info = child(record, QStringLiteral("StringFileInfo"));
+    QVERIFY(info);
+    QCOMPARE(info->children.size(), 1);
+    const VersionNode *table = child(*info, QStringLiteral("000004b0"));
+    QVERIFY(table);
+    QCOMPARE(table->children.size(), 8);
+    const VersionNode *entry = child(*table, name);
+    QVERIFY(entry);
+    QCOMPARE(textValue(*entry), value);
+}
+
+void TestWinResources::translation()
+{
+    const VersionNode record = versionRecord();
+    const VersionNode *info = child(record, QStringLiteral("VarFileInfo"));
+    QVERIFY(info);
+    const VersionNode *var = child(*info, QStringLiteral("Translation"));
+    QVERIFY(var);
+    QCOMPARE(var->value.size(), 4);
+    QCOMPARE(word(var->value, 0), 0x0000); // language neutral
+    QCOMPARE(word(var->value, 2), 0x04b0); // Unicode
+}
+
+QTEST_APPLESS_MAIN(TestWinResources)
+#include "tst_winresources.moc"

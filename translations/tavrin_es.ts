@@ -1,0 +1,78 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es" sourcelanguage="en">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nuevo</translation>
+    </message>
+    <message>
+        <source>Create new tab</source>
+        <translation>Crear pestaña nueva</translation>
+    </message>
+    <message>
+        <source>New profile</source>
+        <translation>Nuevo perfil</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>Acerca de %1</translation>
+    </message>
+</context>
+<context>
+    <name>TavrinWidget</name>
+    <message>
+        <source>Initial date:</source>
+        <translation>Fecha inicial:</translation>
+    </message>
+    <message>
+        <source>End date:</source>
+        <translation>Fecha final:</translation>
+    </message>
+    <message>
+        <source>%1 years %2 months %3 days</source>
+        <translation>%1 años %2 meses %3 días</translation>
+    </message>
+    <message>
+        <source>%1 months %2 days</source>
+        <translation>%1 meses %2 días</translation>
+    </message>
+    <message>
+        <source>%1 weeks %2 days</source>
+        <translation>%1 semanas %2 días</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 días</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 horas</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 minutos</translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <translation>%1 segundos</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>the end date should be greater than the initial date</source>
+        <translation>la fecha final debe ser mayor que la fecha inicial</translation>
+    </message>
+    <message>
+        <source>Age</source>
+        <translation>Edad</translation>
+    </message>
+    <message>
+        <source>%1 until next birthday/anniversary</source>
+        <translation>%1 hasta el próximo cumpleaños o aniversario</translation>
+    </message>
+</context>
+</TS>
