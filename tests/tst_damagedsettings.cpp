@@ -2,7 +2,9 @@
 #include "tavrinwidget.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,12 +212,11 @@ void TestDamagedSettings::damagedFile_data()
         capped.append(QString());
         cappedDates.append(unset);
     }
-    QTest::newRow("tab_count the highest int")
-            << replaced("tab_count", "tab_count=2147483647") << capped << cappedDates << stored << 7;
-    QTest::newRow("tab_count just above the limit")
-            << replaced("tab_count",
-                        "tab_count=" + QByteArray::number(MainWindow::MaxRestoredProfiles + 1))
-            << capped << cappedDates << stored << 7;
+    QTest::newRow("tab_count the highest int") << replaced("tab_count", "tab_count=2147483647")
+                                               << capped << cappedDates << stored << 7;
+    QTest::newRow("tab_count just above the limit") << replaced(
+            "tab_count", "tab_count=" + QByteArray::number(MainWindow::MaxRestoredProfiles + 1))
+                                                    << capped << cappedDates << stored << 7;
     QTest::newRow("tab_count negative")
             << replaced("tab_count", "tab_count=-1") << fresh << freshDates << stored << 8;
     QTest::newRow("tab_count the lowest int")
@@ -309,7 +310,7 @@ void TestDamagedSettings::damagedFile_data()
             << replaced("size", "size=@Size(-500 -420)") << validTitles << validDates << form << 7;
     QTest::newRow("size at the end of int")
             << replaced("size", "size=@Size(2147483647 2147483647)") << validTitles << validDates
-            << QSize(16777215, 16777215) << 7;
+            << QGuiApplication::primaryScreen()->availableGeometry().size() << 7;
     QTest::newRow("size negative in one direction")
             << replaced("size", "size=@Size(500 -420)") << validTitles << validDates << form << 7;
 
@@ -330,6 +331,9 @@ void TestDamagedSettings::damagedFile_data()
             << replaced("tab_count", "tab_count=4") + "\n[main/tab_3]\nname=Nested\n"
             << validTitles + QStringList {QString()} << validDates + QList<QDate> {unset} << stored
             << 7;
+    QTest::newRow("group nested in a profile, sorting before its keys")
+            << valid + "\n[tab_1/a]\nname=Nested\n"
+            << validTitles << validDates << stored << 7;
     QTest::newRow("profile groups with a leading zero or blank")
             << replaced("tab_count", "tab_count=4")
                        + "\n[tab_03]\nname=Zero\n\n[tab_ 3]\nname=Blank\n"
