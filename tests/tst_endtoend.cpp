@@ -72,6 +72,7 @@ private:
     QPoint centreOf(const QWidget *widget, const QWidget *window, QPoint offset = {});
     QPoint centreOfTab(const MainWindow &oracle, int index);
 
+    QTemporaryDir windowManagerHome;
     QProcess windowManager;
     QString xdotool;
     QString wmctrl;
@@ -87,6 +88,15 @@ void TestEndToEnd::initTestCase()
     QVERIFY2(!xdotool.isEmpty() && !wmctrl.isEmpty() && !openbox.isEmpty(),
              "xdotool, wmctrl and openbox are needed (scripts/debian-packages.txt)");
 
+    // The window manager keeps its log under its home, which is therefore one of the test's.
+    QVERIFY(windowManagerHome.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), windowManagerHome.path());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                       windowManagerHome.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       windowManagerHome.filePath(QStringLiteral("config")));
+    windowManager.setProcessEnvironment(environment);
     windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     windowManager.start(openbox, {QStringLiteral("--sm-disable")});
     QVERIFY(windowManager.waitForStarted());
