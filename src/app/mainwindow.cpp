@@ -103,6 +103,12 @@ void MainWindow::showAbout()
 
 void MainWindow::loadSettings()
 {
+    // The INI reader parses sections on demand, and Qt 6.4 then misses a key of a group that
+    // also has a nested group sorting before the key ("[main/a]" hides "main/tab_count", and
+    // with it every profile). Listing all keys first parses every section, so each later read
+    // finds its value.
+    settings->allKeys();
+
     settings->beginGroup(QStringLiteral("main"));
     const int count
             = qMin(settings->value(QStringLiteral("tab_count"), 0).toInt(), MaxRestoredProfiles);
@@ -112,19 +118,22 @@ void MainWindow::loadSettings()
     if (restoredSize.isEmpty()) {
         restoredSize = size();
     }
+    // A window larger than every screen asks for a backing store that cannot be had (beyond
+    // the X server's limits the program dies), so the size is bounded by the largest screen.
+    restoredSize = restoredSize.boundedTo(largestScreenSize());
     // A position outside every screen (a monitor that is gone) would hide the window, so the
     // window system places it instead.
-    if (isOnSomeScreen(QRect(position, restoredSize))) {
+    if (isOnSomeScreen(position, restoredSize)) {
         move(position);
     }
     resize(restoredSize);
     profile_count = settings->value(QStringLiteral("profile_count"), profile_count).toInt();
     settings->endGroup();
 
-    // The tab bar lays out all its tabs, eliding every title, on each insertion, even while
-    // hidden: restoring would grow with the square of the profiles. So the tabs go in untitled
-    // and get their titles afterwards from the tab bar itself, which only marks its layout
-    // for the next show.
+    // The tab bar lays out all its tabs on each insertion, even while hidden, eliding and
+    // measuring every title: N profiles made N squared titles to lay out. So the tabs go in
+    // untitled and get their titles afterwards from the tab bar itself, which only marks its
+    // layout for the next show.
     const int first = tabs->count();
     QStringList names;
     for (int i = 0; i < count; ++i) {
@@ -141,12 +150,28 @@ void MainWindow::loadSettings()
     }
 }
 
-bool MainWindow::isOnSomeScreen(const QRect &area)
+bool MainWindow::isOnSomeScreen(QPoint position, QSize size)
 {
+    // In 64 bits, as a damaged position near the end of int would overflow the corners.
+    const qint64 left = position.x();
+    const qint64 top = position.y();
+    const qint64 right = left + size.width();
+    const qint64 bottom = top + size.height();
     const QList<QScreen *> screens = QGuiApplication::screens();
-    return std::any_of(screens.cbegin(), screens.cend(), [&area](const QScreen *screen) {
-        return screen->availableGeometry().intersects(area);
+    return std::any_of(screens.cbegin(), screens.cend(), [&](const QScreen *screen) {
+        const QRect area = screen->availableGeometry();
+        return left < qint64(area.x()) + area.width() && right > area.x()
+               && top < qint64(area.y()) + area.height() && bottom > area.y();
     });
+}
+
+QSize MainWindow::largestScreenSize()
+{
+    QSize largest(0, 0);
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        largest = largest.expandedTo(screen->availableGeometry().size());
+    }
+    return largest;
 }
 
 void MainWindow::saveSettings()

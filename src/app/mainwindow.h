@@ -2,7 +2,8 @@
 
 #include "ui_mainwindow.h"
 
-#include <QRect>
+#include <QPoint>
+#include <QSize>
 #include <QWidget>
 
 class QSettings;
@@ -33,7 +34,9 @@ protected slots:
 private:
     void loadSettings();
     void saveSettings();
-    static bool isOnSomeScreen(const QRect &area);
+    static bool isOnSomeScreen(QPoint position, QSize size);
+    // The widest and the tallest of the screens' available areas.
+    static QSize largestScreenSize();
 
     int profile_count = 0;
     QSettings *settings = nullptr;

@@ -1,0 +1,430 @@
+#include "mainwindow.h"
+#include "tavrinwidget.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Settings files damaged by hand, by a crash or by a broken disk, each loaded by a real main
+// window: it must start with at least one tab, restore every profile it can read, and a save
+// followed by a load must give back exactly what the first load showed.
+
+namespace {
+
+// What a window shows the user, and what its save therefore carries to the next run.
+struct Shown
+{
+    QStringList titles;
+    QList<QDate> initialDates;
+    QList<QDate> endDates;
+    QPoint position;
+    QSize size;
+    int profileCount = 0;
+};
+
+Shown shownBy(const MainWindow &window)
+{
+    Shown shown;
+    for (int i = 0; i < window.tabs->count(); ++i) {
+        const auto *page = qobject_cast<const TavrinWidget *>(window.tabs->widget(i));
+        shown.titles.append(window.tabs->tabText(i));
+        shown.initialDates.append(page ? page->initialDate() : QDate());
+        shown.endDates.append(page ? page->endDate() : QDate());
+    }
+    shown.position = window.pos();
+    shown.size = window.size();
+    shown.profileCount = window.profileCount();
+    return shown;
+}
+
+void writeFile(const QString &fileName, const QByteArray &content)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QByteArray readFile(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QDate unset(1970, 1, 1);
+const QString newProfile = QStringLiteral("New profile");
+
+} // namespace
+
+class TestDamagedSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void damagedFile_data();
+    void damagedFile();
+    void mutatedFile();
+
+private:
+    // Loads the file into a main window, then saves and loads it again; returns what the first
+    // window showed, after checking that the second shows the same.
+    Shown loadTwice(const QString &fileName, bool show);
+
+    QTemporaryDir dir;
+    QByteArray valid;
+    QStringList validTitles;
+    QList<QDate> validDates;
+};
+
+void TestDamagedSettings::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    validTitles = {QStringLiteral("Birth"), QStringLiteral("Wedding"),
+                   QStringLiteral("Café \"quoted\" = [x]; a\\b, ☕")};
+    validDates = {QDate(1985, 5, 12), QDate(2010, 6, 19), QDate(1999, 12, 31)};
+    // The valid file is the one the program itself writes, so the damage starts from the real
+    // layout and encoding of every value.
+    const QString fileName = dir.filePath(QStringLiteral("valid.ini"));
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("main"));
+        settings.setValue(QStringLiteral("tab_count"), 3);
+        settings.setValue(QStringLiteral("position"), QPoint(40, 30));
+        settings.setValue(QStringLiteral("size"), QSize(500, 420));
+        settings.setValue(QStringLiteral("profile_count"), 7);
+        settings.endGroup();
+        for (int i = 0; i < 3; ++i) {
+            settings.beginGroup(QStringLiteral("tab_%1").arg(i));
+            settings.setValue(QStringLiteral("name"), validTitles.at(i));
+            settings.setValue(QStringLiteral("initial_date"), validDates.at(i));
+            settings.setValue(QStringLiteral("end_date"), QDate(2020, 1, 1));
+            settings.endGroup();
+        }
+    }
+    valid = readFile(fileName);
+    QVERIFY(valid.contains("[tab_2]"));
+}
+
+Shown TestDamagedSettings::loadTwice(const QString &fileName, bool show)
+{
+    Shown first;
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        MainWindow window(&settings);
+        if (show) {
+            window.show();
+            if (!QTest::qWaitForWindowExposed(&window)) {
+                qWarning("window not exposed");
+            }
+        }
+        first = shownBy(window);
+    }
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    const Shown second = shownBy(window);
+    [&] {
+        QCOMPARE(second.titles, first.titles);
+        QCOMPARE(second.initialDates, first.initialDates);
+        QCOMPARE(second.position, first.position);
+        QCOMPARE(second.size, first.size);
+        QCOMPARE(second.profileCount, first.profileCount);
+    }();
+    return first;
+}
+
+void TestDamagedSettings::damagedFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QList<QDate>>("initialDates");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("profileCount");
+
+    const QSize stored(500, 420);
+    const QSize form(477, 394);
+    const QStringList fresh {newProfile};
+    const QList<QDate> freshDates {unset};
+    const auto replaced = [this](const char *from, const QByteArray &to) {
+        QByteArray content = valid;
+        const QByteArray key(from);
+        const qsizetype at = content.indexOf(key);
+        Q_ASSERT(at >= 0);
+        const qsizetype end = content.indexOf('\n', at);
+        return content.replace(at, end - at, to);
+    };
+    // The n-th occurrence of key, for the keys that every profile repeats.
+    const auto replacedIn = [this](int tab, const char *from, const QByteArray &to) {
+        QByteArray content = valid;
+        qsizetype at = content.indexOf(QByteArray("[tab_") + QByteArray::number(tab) + ']');
+        at = content.indexOf(from, at);
+        const qsizetype end = content.indexOf('\n', at);
+        return content.replace(at, end - at, to);
+    };
+
+    QTest::newRow("the valid file") << valid << validTitles << validDates << stored << 7;
+    QTest::newRow("empty file") << QByteArray() << fresh << freshDates << form << 1;
+
+    QByteArray garbage(8192, Qt::Uninitialized);
+    QRandomGenerator bytes(7);
+    for (char &c : garbage) {
+        c = char(bytes.bounded(256));
+    }
+    QTest::newRow("garbage bytes") << garbage << fresh << freshDates << form << 1;
+    QTest::newRow("NUL bytes only") << QByteArray(4096, '\0') << fresh << freshDates << form << 1;
+    QTest::newRow("garbage lines between the sections")
+            << QByteArray(valid).replace("\n[", "\n\x01\xff\xfe=\x7f\\\n\x80\x81\n[") << validTitles
+            << validDates << stored << 7;
+
+    const qsizetype lastDate = valid.indexOf("initial_date", valid.indexOf("[tab_2]"));
+    // Keys are written in alphabetical order, so the title comes after the dates.
+    QTest::newRow("truncated inside the last initial date")
+            << valid.left(lastDate + 20)
+            << QStringList {validTitles.at(0), validTitles.at(1), QString()}
+            << QList<QDate> {validDates.at(0), validDates.at(1), unset} << stored << 7;
+    QTest::newRow("truncated before the last profile")
+            << valid.left(valid.indexOf("[tab_2]") + 3)
+            << QStringList {validTitles.at(0), validTitles.at(1), QString()}
+            << QList<QDate> {validDates.at(0), validDates.at(1), unset} << stored << 7;
+    QTest::newRow("truncated inside main, before tab_count")
+            << valid.left(valid.indexOf("tab_count") + 4) << fresh << freshDates << stored << 8;
+    QTest::newRow("truncated after a backslash")
+            << valid.left(valid.indexOf("a\\\\b") + 2)
+            << validTitles.mid(0, 2) + QStringList {QStringLiteral("Café \"quoted\" = [x]; a")}
+            << validDates << stored << 7;
+
+    QTest::newRow("NUL bytes inside a title")
+            << replacedIn(0, "name=", QByteArray("name=Bi\0r\0th", 12))
+            << QStringList {QString::fromUtf16(u"Bi\0r\0th", 7), validTitles.at(1),
+                            validTitles.at(2)}
+            << validDates << stored << 7;
+    QTest::newRow("NUL bytes instead of the line breaks")
+            << QByteArray(valid).replace('\n', '\0') << fresh << freshDates << form << 1;
+
+    // However large the count, the start stays quick: the first profiles are restored, as
+    // many as the window takes, each missing one as an empty profile.
+    QStringList capped = validTitles;
+    QList<QDate> cappedDates = validDates;
+    while (capped.size() < MainWindow::MaxRestoredProfiles) {
+        capped.append(QString());
+        cappedDates.append(unset);
+    }
+    QTest::newRow("tab_count the highest int") << replaced("tab_count", "tab_count=2147483647")
+                                               << capped << cappedDates << stored << 7;
+    QTest::newRow("tab_count just above the limit") << replaced(
+            "tab_count", "tab_count=" + QByteArray::number(MainWindow::MaxRestoredProfiles + 1))
+                                                    << capped << cappedDates << stored << 7;
+    QTest::newRow("tab_count negative")
+            << replaced("tab_count", "tab_count=-1") << fresh << freshDates << stored << 8;
+    QTest::newRow("tab_count the lowest int")
+            << replaced("tab_count", "tab_count=-2147483648") << fresh << freshDates << stored << 8;
+    QTest::newRow("tab_count beyond int") << replaced("tab_count", "tab_count=99999999999999999999")
+                                          << fresh << freshDates << stored << 8;
+    QTest::newRow("tab_count a word")
+            << replaced("tab_count", "tab_count=three") << fresh << freshDates << stored << 8;
+    QTest::newRow("tab_count a fraction")
+            << replaced("tab_count", "tab_count=2.5") << fresh << freshDates << stored << 8;
+    QTest::newRow("tab_count empty")
+            << replaced("tab_count", "tab_count=") << fresh << freshDates << stored << 8;
+    QTest::newRow("tab_count a point")
+            << replaced("tab_count", "tab_count=@Point(3 3)") << fresh << freshDates << stored << 8;
+    QTest::newRow("tab_count larger than the profiles present")
+            << replaced("tab_count", "tab_count=5")
+            << validTitles + QStringList {QString(), QString()}
+            << validDates + QList<QDate> {unset, unset} << stored << 7;
+
+    QTest::newRow("position a word")
+            << replaced("position", "position=north") << validTitles << validDates << stored << 7;
+    QTest::newRow("position a size") << replaced("position", "position=@Size(40 30)") << validTitles
+                                     << validDates << stored << 7;
+    QTest::newRow("position one number") << replaced("position", "position=@Point(40)")
+                                         << validTitles << validDates << stored << 7;
+    QTest::newRow("size a word") << replaced("size", "size=big") << validTitles << validDates
+                                 << form << 7;
+    QTest::newRow("size a point") << replaced("size", "size=@Point(500 420)") << validTitles
+                                  << validDates << form << 7;
+    QTest::newRow("size unterminated")
+            << replaced("size", "size=@Size(500 ") << validTitles << validDates << form << 7;
+    QTest::newRow("profile_count a word") << replaced("profile_count", "profile_count=many")
+                                          << validTitles << validDates << stored << 0;
+    QTest::newRow("profile_count a date")
+            << replaced("profile_count", "profile_count=@Variant(\\0\\0\\0\\xe\\0%Sv)")
+            << validTitles << validDates << stored << 0;
+    QTest::newRow("name a size") << replacedIn(0, "name=", "name=@Size(1 2)")
+                                 << QStringList {QString(), validTitles.at(1), validTitles.at(2)}
+                                 << validDates << stored << 7;
+    QTest::newRow("name a number")
+            << replacedIn(0, "name=", "name=42")
+            << QStringList {QStringLiteral("42"), validTitles.at(1), validTitles.at(2)}
+            << validDates << stored << 7;
+    QTest::newRow("name a date") << replacedIn(0, "name=", "name=@Variant(\\0\\0\\0\\xe\\0%Sv)")
+                                 << QStringList {QStringLiteral("1985-05-12"), validTitles.at(1),
+                                                 validTitles.at(2)}
+                                 << validDates << stored << 7;
+    QTest::newRow("initial_date a word")
+            << replacedIn(1, "initial_date", "initial_date=yesterday") << validTitles
+            << QList<QDate> {validDates.at(0), unset, validDates.at(2)} << stored << 7;
+    QTest::newRow("initial_date a point")
+            << replacedIn(1, "initial_date", "initial_date=@Point(1 2)") << validTitles
+            << QList<QDate> {validDates.at(0), unset, validDates.at(2)} << stored << 7;
+    QTest::newRow("initial_date written by hand")
+            << replacedIn(1, "initial_date", "initial_date=2001-09-08") << validTitles
+            << QList<QDate> {validDates.at(0), QDate(2001, 9, 8), validDates.at(2)} << stored << 7;
+    QTest::newRow("end_date a word") << replacedIn(1, "end_date", "end_date=tomorrow")
+                                     << validTitles << validDates << stored << 7;
+
+    QTest::newRow("initial_date the 30th of February")
+            << replacedIn(1, "initial_date", "initial_date=2021-02-30") << validTitles
+            << QList<QDate> {validDates.at(0), unset, validDates.at(2)} << stored << 7;
+    QTest::newRow("initial_date after the editor's last day") << replacedIn(
+            1, "initial_date",
+            "initial_date=@Variant(\\0\\0\\0\\xe\\0\\x7f\\xff\\xff\\xff\\xff\\xff\\xff\\xff)")
+                                                              << validTitles
+                                                              << QList<QDate> {validDates.at(0),
+                                                                               QDate(9999, 12, 31),
+                                                                               validDates.at(2)}
+                                                              << stored << 7;
+    QTest::newRow("initial_date before the editor's first day")
+            << replacedIn(1, "initial_date", "initial_date=1000-01-01") << validTitles
+            << QList<QDate> {validDates.at(0), QDate(1752, 9, 14), validDates.at(2)} << stored << 7;
+    QTest::newRow("initial_date of an unknown type")
+            << replacedIn(1, "initial_date", "initial_date=@Variant(\\0\\0\\x3\\xe8\\0\\x1\\x2)")
+            << validTitles << QList<QDate> {validDates.at(0), unset, validDates.at(2)} << stored
+            << 7;
+    QTest::newRow("initial_date a cut variant")
+            << replacedIn(1, "initial_date", "initial_date=@Variant(\\0\\0\\0\\xe\\0%)")
+            << validTitles << QList<QDate> {validDates.at(0), unset, validDates.at(2)} << stored
+            << 7;
+    QTest::newRow("position far off every screen")
+            << replaced("position", "position=@Point(-2147483648 -2147483648)") << validTitles
+            << validDates << stored << 7;
+    QTest::newRow("position at the end of int")
+            << replaced("position", "position=@Point(2147483647 2147483647)") << validTitles
+            << validDates << stored << 7;
+    QTest::newRow("size zero") << replaced("size", "size=@Size(0 0)") << validTitles << validDates
+                               << form << 7;
+    QTest::newRow("size negative")
+            << replaced("size", "size=@Size(-500 -420)") << validTitles << validDates << form << 7;
+    QTest::newRow("size at the end of int")
+            << replaced("size", "size=@Size(2147483647 2147483647)") << validTitles << validDates
+            << QGuiApplication::primaryScreen()->availableGeometry().size() << 7;
+    QTest::newRow("size negative in one direction")
+            << replaced("size", "size=@Size(500 -420)") << validTitles << validDates << form << 7;
+
+    const QString longTitle = QString(100000, QChar(u'ж'));
+    QTest::newRow("title of 100,000 characters")
+            << replacedIn(2, "name=", "name=" + longTitle.toUtf8())
+            << QStringList {validTitles.at(0), validTitles.at(1), longTitle} << validDates << stored
+            << 7;
+    QTest::newRow("title not UTF-8") << replacedIn(0, "name=", "name=\xff\xfe\xc3")
+                                     << QStringList {QString(2, QChar::ReplacementCharacter),
+                                                     validTitles.at(1), validTitles.at(2)}
+                                     << validDates << stored << 7;
+
+    QTest::newRow("profile nested in main")
+            << valid + "\n[main/tab_3]\nname=Nested\n\n[tab_1/tab_0]\nname=Deeper\n"
+            << validTitles << validDates << stored << 7;
+    QTest::newRow("profile nested, standing in for a missing one")
+            << replaced("tab_count", "tab_count=4") + "\n[main/tab_3]\nname=Nested\n"
+            << validTitles + QStringList {QString()} << validDates + QList<QDate> {unset} << stored
+            << 7;
+    QTest::newRow("group nested in a profile, sorting before its keys")
+            << valid + "\n[tab_1/a]\nname=Nested\n"
+            << validTitles << validDates << stored << 7;
+    QTest::newRow("profile groups with a leading zero or blank")
+            << replaced("tab_count", "tab_count=4")
+                       + "\n[tab_03]\nname=Zero\n\n[tab_ 3]\nname=Blank\n"
+            << validTitles + QStringList {QString()} << validDates + QList<QDate> {unset} << stored
+            << 7;
+
+    QTest::newRow("duplicate keys, the last wins")
+            << QByteArray(valid)
+                       .replace("tab_count=3\n", "tab_count=1\ntab_count=2\n")
+                       .replace("name=Birth\n", "name=First\nname=Birth\n")
+            << validTitles.mid(0, 2) << validDates.mid(0, 2) << stored << 7;
+    QTest::newRow("duplicate sections, merged")
+            << valid + "\n[tab_0]\nname=Again\n\n[main]\ntab_count=2\n"
+            << QStringList {QStringLiteral("Again"), validTitles.at(1)} << validDates.mid(0, 2)
+            << stored << 7;
+
+    QTest::newRow("Windows line breaks")
+            << QByteArray(valid).replace('\n', "\r\n") << validTitles << validDates << stored << 7;
+    QTest::newRow("byte order mark")
+            << "\xef\xbb\xbf" + valid << validTitles << validDates << stored << 7;
+    QTest::newRow("section without its closing bracket")
+            << QByteArray(valid).replace("[tab_1]", "[tab_1") << validTitles << validDates << stored
+            << 7;
+    QTest::newRow("title with an unterminated quote")
+            << replacedIn(2, "name=", "name=\"Birth")
+            << QStringList {validTitles.at(0), validTitles.at(1), QStringLiteral("Birth\n")}
+            << validDates << stored << 7;
+}
+
+void TestDamagedSettings::damagedFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, titles);
+    QFETCH(QList<QDate>, initialDates);
+    QFETCH(QSize, size);
+    QFETCH(int, profileCount);
+
+    const QString fileName = dir.filePath(QStringLiteral("damaged.ini"));
+    writeFile(fileName, content);
+    const Shown shown = loadTwice(fileName, true);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(shown.titles, titles);
+    QCOMPARE(shown.initialDates, initialDates);
+    QCOMPARE(shown.endDates, QList<QDate>(titles.size(), QDate::currentDate()));
+    QCOMPARE(shown.size, size);
+    QCOMPARE(shown.profileCount, profileCount);
+}
+
+// Random damage from a fixed seed, so that a failure comes back on every run: 800 files, each
+// with one to six flipped bits, cuts or inserted bytes (some 2,800 edits in all), bounded so
+// that the sanitizer build runs it in about half a minute.
+void TestDamagedSettings::mutatedFile()
+{
+    const QString fileName = dir.filePath(QStringLiteral("mutated.ini"));
+    QRandomGenerator random(20261218);
+    static const char specialBytes[] = "[]=\\\"@()\n\r\0,;x0123456789";
+    const QByteArray special(specialBytes, sizeof specialBytes - 1);
+    const int rounds = 800;
+    for (int round = 0; round < rounds; ++round) {
+        QByteArray content = valid;
+        const int edits = 1 + random.bounded(6);
+        for (int e = 0; e < edits; ++e) {
+            const qsizetype at = random.bounded(qsizetype(content.size() + 1));
+            switch (random.bounded(3)) {
+            case 0:
+                if (at < content.size()) {
+                    content[at] = char(content.at(at) ^ (1 << random.bounded(8)));
+                }
+                break;
+            case 1:
+                content.truncate(at);
+                break;
+            default:
+                for (int n = 1 + random.bounded(8); n > 0; --n) {
+                    content.insert(at, random.bounded(2)
+                                               ? special.at(random.bounded(special.size()))
+                                               : char(random.bounded(256)));
+                }
+            }
+        }
+        writeFile(fileName, content);
+        const Shown shown = loadTwice(fileName, false);
+        if (QTest::currentTestFailed()) {
+            qWarning() << "round" << round << "file" << content.toPercentEncoding();
+            return;
+        }
+        QVERIFY2(!shown.titles.isEmpty(), qPrintable(QString::number(round)));
+    }
+}
+
+QTEST_MAIN(TestDamagedSettings)
+#include "tst_damagedsettings.moc"

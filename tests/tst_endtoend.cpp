@@ -1,0 +1,396 @@
+#include "mainwindow.h"
+#include "tavrinwidget.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <unistd.h>
+
+// The built program in a real X session, used the way a person uses it: a window manager runs
+// in the test's own Xvfb, xdotool moves the pointer and types, and windows are closed through
+// the window manager's close request. The driver finds widgets by laying out a main window of
+// its own, off screen, in the same state as the program's: same form, style and fonts, hence
+// the same geometry inside the window.
+
+namespace {
+
+const QString tavrinPath = QStringLiteral(TAVRIN_EXECUTABLE);
+const QString artefactDir = QStringLiteral(ARTEFACT_DIR);
+
+// Every file below a directory with its size and contents, to see whether anything changed.
+QMap<QString, QByteArray> snapshot(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QByteArray content = "dir";
+        if (info.isFile()) {
+            QFile file(path);
+            content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+        }
+        files.insert(QDir(root).relativeFilePath(path), content);
+    }
+    return files;
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void personAtWork();
+    void unwritableSettings_data();
+    void unwritableSettings();
+
+private:
+    // Runs a helper program to its end; its standard output, trimmed.
+    QString run(const QString &program, const QStringList &arguments);
+    // Starts the program with the given home and working directory; the id of its window.
+    // With a wrapper, the program runs through it (the wrapper must exec it in place).
+    QString start(QProcess &tavrin, const QString &home, const QString &workDir,
+                  const QStringList &wrapper = {});
+    void closeAndWait(QProcess &tavrin, const QString &window);
+    void click(const QString &window, QPoint at, int count = 1);
+    QPoint centreOf(const QWidget *widget, const QWidget *window, QPoint offset = {});
+    QPoint centreOfTab(const MainWindow &oracle, int index);
+
+    QTemporaryDir windowManagerHome;
+    QProcess windowManager;
+    QString xdotool;
+    QString wmctrl;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY2(QFile::exists(tavrinPath), qPrintable(tavrinPath));
+    xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    wmctrl = QStandardPaths::findExecutable(QStringLiteral("wmctrl"));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    QVERIFY2(!xdotool.isEmpty() && !wmctrl.isEmpty() && !openbox.isEmpty(),
+             "xdotool, wmctrl and openbox are needed (scripts/debian-packages.txt)");
+
+    // The window manager keeps its log under its home, which is therefore one of the test's.
+    QVERIFY(windowManagerHome.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), windowManagerHome.path());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                       windowManagerHome.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       windowManagerHome.filePath(QStringLiteral("config")));
+    windowManager.setProcessEnvironment(environment);
+    windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    windowManager.start(openbox, {QStringLiteral("--sm-disable")});
+    QVERIFY(windowManager.waitForStarted());
+    // wmctrl answers only once a window manager has taken the screen.
+    const auto windowManagerRuns = [this] {
+        QProcess probe;
+        probe.start(wmctrl, {QStringLiteral("-m")});
+        return probe.waitForFinished() && probe.exitCode() == 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 10000);
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    windowManager.terminate();
+    windowManager.waitForFinished();
+}
+
+QString TestEndToEnd::run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        qWarning() << program << arguments << "failed:" << process.readAllStandardError();
+        process.kill();
+        process.waitForFinished();
+        return QString();
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+QString TestEndToEnd::start(QProcess &tavrin, const QString &home, const QString &workDir,
+                            const QStringList &wrapper)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    tavrin.setProcessEnvironment(environment);
+    tavrin.setWorkingDirectory(workDir);
+    tavrin.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (wrapper.isEmpty()) {
+        tavrin.start(tavrinPath, {});
+    } else {
+        tavrin.start(wrapper.first(), wrapper.mid(1) + QStringList {tavrinPath});
+    }
+    if (!tavrin.waitForStarted()) {
+        return QString();
+    }
+    QString window;
+    for (int tries = 0; tries < 100 && window.isEmpty(); ++tries) {
+        QTest::qWait(100);
+        QProcess search;
+        search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                               QStringLiteral("--pid"), QString::number(tavrin.processId()),
+                               QStringLiteral("--name"), QStringLiteral("^Tavrin$")});
+        search.waitForFinished();
+        window = QString::fromLatin1(search.readAllStandardOutput()).section(u'\n', 0, 0);
+    }
+    if (!window.isEmpty()) {
+        run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        // Let the first paint and the window manager's placement settle.
+        QTest::qWait(500);
+    }
+    return window;
+}
+
+void TestEndToEnd::closeAndWait(QProcess &tavrin, const QString &window)
+{
+    // What a window manager does when the user clicks the close button of the frame.
+    run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-c"), window});
+    QVERIFY2(tavrin.waitForFinished(20000), "the program did not end after the close request");
+    QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tavrin.exitCode(), 0);
+}
+
+void TestEndToEnd::click(const QString &window, QPoint at, int count)
+{
+    run(xdotool, {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                  QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                  QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"),
+                  QStringLiteral("80"), QStringLiteral("1")});
+    // Wider than the double-click interval, so that separate clicks stay separate.
+    QTest::qWait(600);
+}
+
+QPoint TestEndToEnd::centreOf(const QWidget *widget, const QWidget *window, QPoint offset)
+{
+    return widget->mapTo(window, widget->rect().center() + offset);
+}
+
+QPoint TestEndToEnd::centreOfTab(const MainWindow &oracle, int index)
+{
+    QTabBar *bar = oracle.tabs->tabBar();
+    return bar->mapTo(&oracle, bar->tabRect(index).center());
+}
+
+void TestEndToEnd::personAtWork()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QTemporaryDir scratch;
+    QVERIFY(home.isValid() && workDir.isValid() && scratch.isValid());
+
+    QSettings oracleSettings(scratch.filePath(QStringLiteral("oracle.ini")), QSettings::IniFormat);
+    MainWindow oracle(&oracleSettings);
+    oracle.setAttribute(Qt::WA_DontShowOnScreen);
+    oracle.show();
+    QCoreApplication::processEvents();
+    auto *newButton = qobject_cast<QToolButton *>(oracle.tabs->cornerWidget(Qt::TopRightCorner));
+    QVERIFY(newButton);
+
+    QProcess tavrin;
+    QString window = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+
+    click(window, centreOf(newButton, &oracle));
+    click(window, centreOf(newButton, &oracle));
+    newButton->click();
+    newButton->click();
+    QCoreApplication::processEvents();
+
+    click(window, centreOfTab(oracle, 0), 2);
+    run(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                  QStringLiteral("Alpha")});
+    run(xdotool, {QStringLiteral("key"), QStringLiteral("Return")});
+    oracle.tabs->setTabText(0, QStringLiteral("Alpha"));
+    QCoreApplication::processEvents();
+
+    click(window, centreOfTab(oracle, 2), 2);
+    run(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                  QStringLiteral("Gamma")});
+    run(xdotool, {QStringLiteral("key"), QStringLiteral("Return")});
+    oracle.tabs->setTabText(2, QStringLiteral("Gamma"));
+    QCoreApplication::processEvents();
+
+    // Drag "Gamma" to the front in small steps, as a hand does; the bar moves a tab once it
+    // has been dragged past the middle of its neighbour.
+    const QPoint from = centreOfTab(oracle, 2);
+    const QPoint to
+            = centreOfTab(oracle, 0) - QPoint(oracle.tabs->tabBar()->tabRect(0).width() / 2 - 4, 0);
+    QStringList drag {
+            QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+            QString::number(from.x()),   QString::number(from.y()),  QStringLiteral("mousedown"),
+            QStringLiteral("1")};
+    for (int step = 1; step <= 20; ++step) {
+        const QPoint at = from + (to - from) * step / 20;
+        drag << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mousemove")
+             << QStringLiteral("--window") << window << QString::number(at.x())
+             << QString::number(at.y());
+    }
+    drag << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup")
+         << QStringLiteral("1");
+    run(xdotool, drag);
+    QTest::qWait(800);
+    oracle.tabs->tabBar()->moveTab(2, 0);
+    oracle.tabs->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+
+    // Pick 18 May 1970 in the calendar of the current page's initial date: the drop-down
+    // arrow at the editor's right end, four months on, two weeks on, three days on, Return.
+    const auto *page = qobject_cast<TavrinWidget *>(oracle.tabs->currentWidget());
+    QVERIFY(page);
+    const QWidget *editor = page->initial_date_edit;
+    click(window, editor->mapTo(&oracle, QPoint(editor->width() - 8, editor->height() / 2)));
+    run(xdotool, {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"),
+                  QStringLiteral("Next"), QStringLiteral("Next"), QStringLiteral("Next"),
+                  QStringLiteral("Next"), QStringLiteral("Down"), QStringLiteral("Down"),
+                  QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
+                  QStringLiteral("Return")});
+    QTest::qWait(500);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen->grabWindow(window.toULongLong())
+                    .save(artefactDir + QStringLiteral("/endtoend-before-close.png")));
+
+    closeAndWait(tavrin, window);
+
+    const QString iniPath = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
+    const QStringList titles {QStringLiteral("Gamma"), QStringLiteral("Alpha"),
+                              QStringLiteral("New profile")};
+    const QList<QDate> initialDates {QDate(1970, 5, 18), QDate(1970, 1, 1), QDate(1970, 1, 1)};
+    {
+        QSettings saved(iniPath, QSettings::IniFormat);
+        QCOMPARE(saved.status(), QSettings::NoError);
+        QCOMPARE(saved.value(QStringLiteral("main/tab_count")).toInt(), 3);
+        QCOMPARE(saved.value(QStringLiteral("main/profile_count")).toInt(), 3);
+        for (int i = 0; i < 3; ++i) {
+            saved.beginGroup(QStringLiteral("tab_%1").arg(i));
+            QCOMPARE(saved.value(QStringLiteral("name")).toString(), titles.at(i));
+            QCOMPARE(saved.value(QStringLiteral("initial_date")).toDate(), initialDates.at(i));
+            // An end date left from an older day, which the next start must not bring back.
+            saved.setValue(QStringLiteral("end_date"), QDate(2000, 1, 1));
+            saved.endGroup();
+        }
+    }
+
+    window = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window after the restart");
+    QTest::qWait(500);
+    const QImage shot = screen->grabWindow(window.toULongLong()).toImage();
+    QVERIFY(shot.save(artefactDir + QStringLiteral("/endtoend-restarted.png")));
+
+    // The restarted window shows "Gamma" first and current, with its report filled in: the
+    // pane holds dark text on its light background.
+    const auto *output = page->output;
+    const QRect pane(output->mapTo(&oracle, QPoint()), output->size());
+    int dark = 0;
+    for (int y = pane.top() + 4; y < pane.bottom() - 4; ++y) {
+        for (int x = pane.left() + 4; x < pane.right() - 4; ++x) {
+            dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+        }
+    }
+    QVERIFY2(dark > 500, qPrintable(QStringLiteral("%1 dark pixels in the report").arg(dark)));
+
+    closeAndWait(tavrin, window);
+    QSettings saved(iniPath, QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("main/tab_count")).toInt(), 3);
+    for (int i = 0; i < 3; ++i) {
+        saved.beginGroup(QStringLiteral("tab_%1").arg(i));
+        QCOMPARE(saved.value(QStringLiteral("name")).toString(), titles.at(i));
+        QCOMPARE(saved.value(QStringLiteral("initial_date")).toDate(), initialDates.at(i));
+        QCOMPARE(saved.value(QStringLiteral("end_date")).toDate(), QDate::currentDate());
+        saved.endGroup();
+    }
+    QCOMPARE(QDir(workDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), {});
+}
+
+// A home where the settings cannot be written: the program starts, works, ends normally when
+// its window is closed, and writes nothing anywhere.
+void TestEndToEnd::unwritableSettings_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow(".tavrin is a file") << QStringLiteral("file");
+    QTest::newRow("tavrin.ini is a directory") << QStringLiteral("directory");
+    QTest::newRow("home read-only") << QStringLiteral("read-only");
+}
+
+void TestEndToEnd::unwritableSettings()
+{
+    QFETCH(QString, damage);
+    QStringList wrapper;
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString home = base.filePath(QStringLiteral("home"));
+    const QString workDir = base.filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(workDir));
+    if (damage == QLatin1String("file")) {
+        QFile file(home + QStringLiteral("/.tavrin"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a directory\n");
+    } else if (damage == QLatin1String("directory")) {
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/.tavrin/tavrin.ini")));
+    } else {
+        QVERIFY(QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner));
+        // Permission bits do not stop root, which CI runs as: there the program runs as a root
+        // without the capabilities that override them.
+        if (geteuid() == 0) {
+            wrapper = {QStandardPaths::findExecutable(QStringLiteral("setpriv")),
+                       QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
+                       QStringLiteral("--")};
+            if (QProcess::execute(wrapper.first(),
+                                  wrapper.mid(1) + QStringList {QStringLiteral("true")})
+                != 0) {
+                QSKIP("running as root, and setpriv cannot drop the capabilities that "
+                      "override permission bits");
+            }
+        }
+    }
+    const auto homeBefore = snapshot(home);
+
+    QProcess tavrin;
+    const QString window = start(tavrin, home, workDir, wrapper);
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    QSettings oracleSettings(base.filePath(QStringLiteral("oracle.ini")), QSettings::IniFormat);
+    {
+        MainWindow oracle(&oracleSettings);
+        oracle.setAttribute(Qt::WA_DontShowOnScreen);
+        oracle.show();
+        QCoreApplication::processEvents();
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QImage before = screen->grabWindow(window.toULongLong()).toImage();
+        click(window, centreOf(oracle.tabs->cornerWidget(Qt::TopRightCorner), &oracle));
+        // The program still works: "New" adds a second tab.
+        const QImage after = screen->grabWindow(window.toULongLong()).toImage();
+        QVERIFY(!before.isNull());
+        QVERIFY(after != before);
+    }
+    closeAndWait(tavrin, window);
+
+    QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(snapshot(home), homeBefore);
+    QCOMPARE(QDir(workDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), {});
+}
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
