@@ -16,8 +16,10 @@ bool TableReporter::ReportContext(const Context &)
 void TableReporter::ReportRuns(const std::vector<Run> &runs)
 {
     for (const Run &run : runs) {
-        if (run.error_occurred || run.run_type != Run::RT_Aggregate
-            || run.aggregate_name != "median") {
+        // The median of the repetitions, or the one run where there is only one.
+        const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (run.error_occurred || !(single || median)) {
             continue;
         }
         std::string name = run.run_name.function_name;
