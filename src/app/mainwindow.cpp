@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
+#include <QTabBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -17,7 +18,9 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     : QWidget(parent, f)
 {
     setupUi(this);
-    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/icons/tavrin.png"))));
+    // The About button's icon, which the form has just read from ":/icons/tavrin.png", is the
+    // window icon's picture: taking it spares decoding the same image a second time.
+    setWindowIcon(about_button->icon());
 
     title_label->setPixmap(QPixmap(QStringLiteral(":/icons/logo.png")));
     title_label->setStyleSheet(QStringLiteral(
@@ -127,14 +130,23 @@ void MainWindow::loadSettings()
     profile_count = settings->value(QStringLiteral("profile_count"), profile_count).toInt();
     settings->endGroup();
 
+    // The tab bar lays out all its tabs on each insertion, even while hidden, eliding and
+    // measuring every title: N profiles made N squared titles to lay out. So the tabs go in
+    // untitled and get their titles afterwards from the tab bar itself, which only marks its
+    // layout for the next show.
+    const int first = tabs->count();
+    QStringList names;
     for (int i = 0; i < count; ++i) {
         settings->beginGroup(QStringLiteral("tab_%1").arg(i));
-        const QString name = settings->value(QStringLiteral("name"), QString()).toString();
+        names.append(settings->value(QStringLiteral("name"), QString()).toString());
         auto *page = new TavrinWidget(tabs);
-        tabs->addTab(page, name);
+        tabs->addTab(page, QString());
         page->setInitialDate(
                 settings->value(QStringLiteral("initial_date"), page->initialDate()).toDate());
         settings->endGroup();
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        tabs->tabBar()->setTabText(first + i, names.at(i));
     }
 }
 

@@ -1,0 +1,72 @@
+// Restoring N profiles from a settings file (pages created, each first report rendered) and
+// saving them again, as one run of Tavrin does between start and exit without showing the
+// window: the time per profile, T(N) / N, at each N against that at N = 10, so that growth
+// worse than linear shows. T(N) includes the window's own cost, which hides some growth as N
+// rises, so the time a profile adds to the window alone (an empty settings file),
+// (T(N) - T(0)) / N, is shown as well.
+//   bench_profiles [Google Benchmark flags]
+
+#include "mainwindow.h"
+#include "pairedclock.h"
+#include "profilesettings.h"
+#include "tablereporter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+const int sizes[] = {0, 1, 10, 100, MainWindow::MaxRestoredProfiles};
+
+// Every iteration restores and saves each size once, in turn (PairedClock).
+void restore(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QStringList models;
+    for (int profiles : sizes) {
+        models.append(dir.filePath(QStringLiteral("model%1.ini").arg(profiles)));
+        writeProfileSettings(models.constLast(), profiles);
+    }
+    PairedClock clock(state);
+    int serial = 0;
+    for (auto _ : state) {
+        for (qsizetype i = 0; i < models.size(); ++i) {
+            // A fresh file each time: the toolkit keeps a file it read in a cache, and a real
+            // start reads the file from disk.
+            const QString fileName = dir.filePath(QStringLiteral("%1.ini").arg(++serial));
+            QFile::copy(models.at(i), fileName);
+            clock.time(std::to_string(sizes[i]), [&fileName] {
+                QSettings settings(fileName, QSettings::IniFormat);
+                MainWindow window(&settings);
+            });
+            QFile::remove(fileName);
+        }
+    }
+    clock.finish();
+}
+
+} // namespace
+
+BENCHMARK(restore);
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QList<TableReporter::Line> lines;
+    for (int profiles : {1, 10, 100, MainWindow::MaxRestoredProfiles}) {
+        lines.append({QStringLiteral("restore + save, N = %1, per profile").arg(profiles),
+                      "restore/" + std::to_string(profiles), double(profiles), "restore/10", 10,
+                      QStringLiteral("us"), profiles == 100 ? 1.2 : 0});
+    }
+    for (int profiles : {100, MainWindow::MaxRestoredProfiles}) {
+        lines.append({QStringLiteral("restore + save, N = %1, added per profile").arg(profiles),
+                      "restore/" + std::to_string(profiles), double(profiles), "restore/10", 10,
+                      QStringLiteral("us"), 0, "restore/0"});
+    }
+    return runBenchmarks(argc, argv, lines);
+}

@@ -1,0 +1,39 @@
+#include "tavrinmain.h"
+
+#include "mainwindow.h"
+#include "translators.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QSettings>
+#include <QTranslator>
+
+namespace {
+
+// The folder that holds the settings file; created by QSettings when it first writes.
+QString configPath()
+{
+    return QDir::homePath() + QStringLiteral("/.tavrin");
+}
+
+} // namespace
+
+int tavrinMain(int &argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
+
+    QTranslator programTranslator;
+    QTranslator qtTranslator;
+    loadTranslators(QLocale::system().name(), programTranslator, qtTranslator);
+    QCoreApplication::installTranslator(&programTranslator);
+    QCoreApplication::installTranslator(&qtTranslator);
+
+    // Declared after the translators and before the window, so that it is destroyed after the
+    // window has saved into it, writing the file, and before the translators go.
+    QSettings settings(configPath() + QStringLiteral("/tavrin.ini"), QSettings::IniFormat);
+    MainWindow window(&settings);
+    window.show();
+    return app.exec();
+}
