@@ -134,7 +134,6 @@ void MainWindow::loadSettings()
     // measuring every title: N profiles made N squared titles to lay out. So the tabs go in
     // untitled and get their titles afterwards from the tab bar itself, which only marks its
     // layout for the next show.
-    const int first = tabs->count();
     QStringList names;
     for (int i = 0; i < count; ++i) {
         settings->beginGroup(QStringLiteral("tab_%1").arg(i));
@@ -146,7 +145,7 @@ void MainWindow::loadSettings()
         settings->endGroup();
     }
     for (int i = 0; i < names.size(); ++i) {
-        tabs->tabBar()->setTabText(first + i, names.at(i));
+        tabs->tabBar()->setTabText(i, names.at(i));
     }
 }
 
