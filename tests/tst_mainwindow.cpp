@@ -120,7 +120,10 @@ void TestMainWindow::aboutBox()
     });
     window.about_button->click();
     QCOMPARE(title, QStringLiteral("About Tavrin"));
-    QVERIFY(text.startsWith(QStringLiteral("<b>Tavrin</b><br>&copy; ")));
+    QCOMPARE(text, QStringLiteral("<b>Tavrin</b><br>&copy; 2026 Tavrin Works<br>"
+                                  "All rights reserved.<br><br>"
+                                  "<a href=\"https://www.tavrinworks.org/tavrin/\">"
+                                  "www.tavrinworks.org/tavrin/</a>"));
 }
 
 QTEST_MAIN(TestMainWindow)
