@@ -220,19 +220,17 @@ void TestEndToEnd::personAtWork()
     newButton->click();
     QCoreApplication::processEvents();
 
-    click(window, centreOfTab(oracle, 0), 2);
-    run(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
-                  QStringLiteral("Alpha")});
-    run(xdotool, {QStringLiteral("key"), QStringLiteral("Return")});
-    oracle.tabs->setTabText(0, QStringLiteral("Alpha"));
-    QCoreApplication::processEvents();
-
-    click(window, centreOfTab(oracle, 2), 2);
-    run(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
-                  QStringLiteral("Gamma")});
-    run(xdotool, {QStringLiteral("key"), QStringLiteral("Return")});
-    oracle.tabs->setTabText(2, QStringLiteral("Gamma"));
-    QCoreApplication::processEvents();
+    // A double-click on the tab's title, the new title typed, Return.
+    const auto rename = [&](int index, const QString &title) {
+        click(window, centreOfTab(oracle, index), 2);
+        run(xdotool,
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), title});
+        run(xdotool, {QStringLiteral("key"), QStringLiteral("Return")});
+        oracle.tabs->setTabText(index, title);
+        QCoreApplication::processEvents();
+    };
+    rename(0, QStringLiteral("Alpha"));
+    rename(2, QStringLiteral("Gamma"));
 
     // Drag "Gamma" to the front in small steps, as a hand does; the bar moves a tab once it
     // has been dragged past the middle of its neighbour.
