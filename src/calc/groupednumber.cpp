@@ -13,21 +13,34 @@ qsizetype digitCount(QStringView digits)
     return digits.toUcs4().size();
 }
 
-// The size of the groups between the leading and the last one, read from the toolkit's text
-// of a number long enough to have several: those groups it writes correctly. Zero when the
-// locale does not group so long a number. The last locale's answer is kept, as every count of
-// a report asks for the same one (the program formats on the GUI thread alone).
-qsizetype innerGroupSize(const QLocale &locale)
+struct Grouping
+{
+    QString separator;
+    // The size of the groups between the leading and the last one; zero when the locale does
+    // not group.
+    qsizetype size = 0;
+};
+
+// The locale's grouping, read from the toolkit's text of a number long enough to have several
+// groups: those between the leading and the last one it writes correctly. The last locale's
+// answer is kept, as every count of a report asks for the same one (the program formats on the
+// GUI thread alone).
+const Grouping &grouping(const QLocale &locale)
 {
     static QLocale cachedLocale(QLocale::C);
-    static qsizetype cachedSize = -1;
-    if (cachedSize < 0 || locale != cachedLocale) {
+    static Grouping cached;
+    static bool known = false;
+    if (!known || locale != cachedLocale) {
+        cached.separator = locale.groupSeparator();
         const QStringList groups = locale.toString(Q_INT64_C(1000000000000000000))
-                                           .split(locale.groupSeparator(), Qt::SkipEmptyParts);
+                                           .split(cached.separator, Qt::SkipEmptyParts);
+        cached.size = !cached.separator.isEmpty() && groups.size() >= 3
+                              ? digitCount(groups.at(groups.size() - 2))
+                              : 0;
         cachedLocale = locale;
-        cachedSize = groups.size() >= 3 ? digitCount(groups.at(groups.size() - 2)) : 0;
+        known = true;
     }
-    return cachedSize;
+    return cached;
 }
 
 } // namespace
@@ -35,27 +48,25 @@ qsizetype innerGroupSize(const QLocale &locale)
 QString groupedNumber(qint64 count, const QLocale &locale)
 {
     const QString text = locale.toString(qlonglong(count));
-    const QString separator = locale.groupSeparator();
-    if (separator.isEmpty()) {
+    const Grouping &groups = grouping(locale);
+    if (groups.size == 0) {
         return text;
     }
-    const qsizetype firstSeparator = text.indexOf(separator);
-    if (firstSeparator < 0) {
+    const qsizetype firstSeparator = text.indexOf(groups.separator);
+    // A leading group no longer than a group in UTF-16 units is no longer in digits either.
+    if (firstSeparator <= groups.size) {
         return text;
     }
-    const QStringView leading = QStringView(text).left(firstSeparator);
-    const qsizetype groupSize = innerGroupSize(locale);
-    if (groupSize <= 0 || digitCount(leading) <= groupSize) {
+    const QList<uint> digits = QStringView(text).left(firstSeparator).toUcs4();
+    if (digits.size() <= groups.size) {
         return text;
     }
 
-    // Split the leading digits from their end, a group at a time, keeping surrogate pairs
-    // whole.
-    const QList<uint> digits = leading.toUcs4();
+    // The leading digits split from their end, a group at a time.
     QString regrouped;
     for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % groupSize == 0) {
-            regrouped += separator;
+        if (i > 0 && (digits.size() - i) % groups.size == 0) {
+            regrouped += groups.separator;
         }
         const char32_t digit = digits.at(i);
         regrouped += QString::fromUcs4(&digit, 1);
