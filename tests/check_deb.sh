@@ -30,6 +30,9 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     [[ $names == *",$library,"* ]] || fail "Depends lacks $library: $depends"
 done
 
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[ "$recommends" = qt6-translations-l10n ] || fail "Recommends: $recommends"
+
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 expected=$(printf '%s\n' \

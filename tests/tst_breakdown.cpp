@@ -5,7 +5,7 @@
 #include <QTest>
 
 // The seven texts of a period. The English source texts are compared; the process runs under
-// a locale that groups digits with commas, except for fullStopGrouping().
+// a locale that groups digits with commas, except for fullStopGrouping() and spanishGrouping().
 class TestBreakdown : public QObject
 {
     Q_OBJECT
@@ -17,6 +17,7 @@ private slots:
     void nullFlag();
     void calendarInvariants();
     void fullStopGrouping();
+    void spanishGrouping();
 };
 
 void TestBreakdown::texts_data()
@@ -179,6 +180,21 @@ void TestBreakdown::fullStopGrouping()
     QCOMPARE(result.value(6), QStringLiteral("2.335.305.600 seconds"));
     QCOMPARE(TavrinWidget::breakDownPeriod({1, 1, 1}, {6001, 1, 1}).value(0),
              QStringLiteral("6000 years 0 months 0 days"));
+}
+
+// Run with a Spanish locale, which leaves four-digit numbers ungrouped and groups every longer
+// one from its first digit.
+void TestBreakdown::spanishGrouping()
+{
+    if (QLocale::system().name() != QLatin1String("es_ES")) {
+        QSKIP("needs the Spanish system locale of Spain");
+    }
+    const QMap<int, QString> result = TavrinWidget::breakDownPeriod({1990, 1, 1}, {2026, 8, 4});
+    QCOMPARE(result.value(1), QStringLiteral("439 months 3 days"));
+    QCOMPARE(result.value(2), QStringLiteral("1909 weeks 1 days"));
+    QCOMPARE(result.value(3), QStringLiteral("13.364 days"));
+    QCOMPARE(result.value(5), QStringLiteral("19.244.160 minutes"));
+    QCOMPARE(result.value(6), QStringLiteral("1.154.649.600 seconds"));
 }
 
 QTEST_GUILESS_MAIN(TestBreakdown)

@@ -2,11 +2,20 @@
 #include "tavrinwidget.h"
 #include "translators.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDateEdit>
 #include <QFile>
+#include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -62,13 +71,19 @@ class TestTranslations : public QObject
 {
     Q_OBJECT
 
+public:
+    enum class Source { WorkingDirectory, Installed, None };
+
 private slots:
     void localeChoosesLanguage_data();
     void localeChoosesLanguage();
-    void toolkitCatalogFromWorkingDirectory_data();
-    void toolkitCatalogFromWorkingDirectory();
+    void toolkitCatalog_data();
+    void toolkitCatalog();
+    void toolkitTextsInSpanish();
     void catalogMatchesSources();
 };
+
+Q_DECLARE_METATYPE(TestTranslations::Source)
 
 void TestTranslations::localeChoosesLanguage_data()
 {
@@ -123,27 +138,31 @@ void TestTranslations::localeChoosesLanguage()
     }
 }
 
-void TestTranslations::toolkitCatalogFromWorkingDirectory_data()
+void TestTranslations::toolkitCatalog_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<bool>("loaded");
-    QTest::newRow("language catalog")
-            << QStringLiteral("qt_es.qm") << QStringLiteral("es_MX") << true;
-    QTest::newRow("full name without suffix")
-            << QStringLiteral("qt_es_MX") << QStringLiteral("es_MX") << true;
-    QTest::newRow("no catalog") << QString() << QStringLiteral("es_MX") << false;
-    QTest::newRow("catalog of another language")
-            << QStringLiteral("qt_es.qm") << QStringLiteral("de_DE") << false;
+    QTest::addColumn<Source>("source");
+    QTest::newRow("language catalog in the working directory")
+            << QStringLiteral("qt_es.qm") << QStringLiteral("es_MX") << Source::WorkingDirectory;
+    QTest::newRow("full name without suffix in the working directory")
+            << QStringLiteral("qt_es_MX") << QStringLiteral("es_MX") << Source::WorkingDirectory;
+    QTest::newRow("none in the working directory")
+            << QString() << QStringLiteral("es_MX") << Source::Installed;
+    QTest::newRow("another language in the working directory")
+            << QStringLiteral("qt_es.qm") << QStringLiteral("de_DE") << Source::Installed;
+    QTest::newRow("a language the toolkit has no catalog for")
+            << QString() << QStringLiteral("el_GR") << Source::None;
 }
 
-void TestTranslations::toolkitCatalogFromWorkingDirectory()
+void TestTranslations::toolkitCatalog()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, locale);
-    QFETCH(bool, loaded);
+    QFETCH(Source, source);
 
-    // Any valid catalog serves as the toolkit's; the program's own is at hand.
+    // The program's own catalog stands in for the toolkit's in the working directory, so that
+    // where a catalog came from shows in what it translates.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(translationsPath()));
@@ -158,7 +177,77 @@ void TestTranslations::toolkitCatalogFromWorkingDirectory()
     QTranslator toolkit;
     loadTranslators(locale, program, toolkit);
     QVERIFY(QDir::setCurrent(previous));
-    QCOMPARE(!toolkit.isEmpty(), loaded);
+    QCOMPARE(toolkit.isEmpty(), source == Source::None);
+    QCOMPARE(toolkit.translate("TavrinWidget", "Initial date:").isEmpty(),
+             source != Source::WorkingDirectory);
+    QCOMPARE(toolkit.translate("QPlatformTheme", "Cancel").isEmpty(), source != Source::Installed);
+}
+
+// What the toolkit itself shows, on the real widgets of a Spanish window: the About box's
+// button, the tab's close button and the date editors' context menu.
+void TestTranslations::toolkitTextsInSpanish()
+{
+    QTranslator program;
+    QTranslator toolkit;
+    loadTranslators(QStringLiteral("es_ES"), program, toolkit);
+    QVERIFY2(!toolkit.isEmpty(), "the toolkit's Spanish catalog is not installed");
+    QCoreApplication::installTranslator(&program);
+    QCoreApplication::installTranslator(&toolkit);
+    const auto removeTranslators = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&toolkit);
+        QCoreApplication::removeTranslator(&program);
+    });
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QSettings settings(dir.filePath(QStringLiteral("tavrin.ini")), QSettings::IniFormat);
+    MainWindow window(&settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QWidget *closeButton = window.tabs->tabBar()->tabButton(0, QTabBar::RightSide);
+    QVERIFY(closeButton);
+    QCOMPARE(closeButton->toolTip(), QStringLiteral("Cerrar pestaña"));
+
+    // Both open modally: what they show is read while they are open, then they are closed.
+    QStringList aboutButtons;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box) {
+            for (const QAbstractButton *button : box->buttons()) {
+                aboutButtons << button->text();
+            }
+            box->accept();
+        }
+    });
+    window.about_button->click();
+    QCOMPARE(aboutButtons, QStringList({QStringLiteral("Aceptar")}));
+
+    const auto *page = qobject_cast<TavrinWidget *>(window.tabs->widget(0));
+    QVERIFY(page);
+    for (QDateEdit *editor : {page->initial_date_edit, page->end_date_edit}) {
+        QStringList menuTexts;
+        QTimer::singleShot(0, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (menu) {
+                for (const QAction *action : menu->actions()) {
+                    // The shortcuts after the tab are the platform's.
+                    if (!action->isSeparator()) {
+                        menuTexts << action->text().section(QLatin1Char('\t'), 0, 0);
+                    }
+                }
+                menu->close();
+            }
+        });
+        const QPoint inside = editor->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, inside, editor->mapToGlobal(inside));
+        QCoreApplication::sendEvent(editor, &event);
+        QCOMPARE(menuTexts, QStringList({QStringLiteral("&Deshacer"), QStringLiteral("&Rehacer"),
+                                         QStringLiteral("Cor&tar"), QStringLiteral("&Copiar"),
+                                         QStringLiteral("&Pegar"), QStringLiteral("Borrar"),
+                                         QStringLiteral("&Seleccionar todo"),
+                                         QStringLiteral("&Aumentar"), QStringLiteral("Re&ducir")}));
+    }
 }
 
 // Both ways: a text the code translates but the catalog lacks stays English in Spanish, and a

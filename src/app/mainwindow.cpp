@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
-#include <QTabBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -77,7 +76,7 @@ void MainWindow::addTab()
 {
     ++profile_count;
     auto *page = new TavrinWidget(tabs);
-    tabs->addTab(page, tr("New profile"));
+    tabs->setTabTitle(tabs->addTab(page, QString()), tr("New profile"));
     tabs->setCurrentWidget(page);
 }
 
@@ -132,8 +131,7 @@ void MainWindow::loadSettings()
 
     // The tab bar lays out all its tabs on each insertion, even while hidden, eliding and
     // measuring every title: N profiles made N squared titles to lay out. So the tabs go in
-    // untitled and get their titles afterwards from the tab bar itself, which only marks its
-    // layout for the next show.
+    // untitled and get their titles once all are in.
     QStringList names;
     for (int i = 0; i < count; ++i) {
         settings->beginGroup(QStringLiteral("tab_%1").arg(i));
@@ -145,7 +143,7 @@ void MainWindow::loadSettings()
         settings->endGroup();
     }
     for (int i = 0; i < names.size(); ++i) {
-        tabs->tabBar()->setTabText(i, names.at(i));
+        tabs->setTabTitle(i, names.at(i));
     }
 }
 
@@ -184,7 +182,7 @@ void MainWindow::saveSettings()
 
     for (int i = 0; i < tabs->count(); ++i) {
         settings->beginGroup(QStringLiteral("tab_%1").arg(i));
-        settings->setValue(QStringLiteral("name"), tabs->tabText(i));
+        settings->setValue(QStringLiteral("name"), tabs->tabTitle(i));
         const auto *page = static_cast<TavrinWidget *>(tabs->widget(i));
         settings->setValue(QStringLiteral("initial_date"), page->initialDate());
         settings->setValue(QStringLiteral("end_date"), page->endDate());

@@ -1,5 +1,6 @@
 #include "translators.h"
 
+#include <QLibraryInfo>
 #include <QString>
 #include <QTranslator>
 
@@ -12,5 +13,8 @@ void loadTranslators(const QString &localeName, QTranslator &program, QTranslato
 {
     // A missing catalog only leaves the texts in English, so the results are not checked.
     (void)program.load(QStringLiteral(":/translations/tavrin_") + localeName);
-    (void)toolkit.load(QStringLiteral("qt_") + localeName, translationsPath());
+    const QString toolkitCatalog = QStringLiteral("qt_") + localeName;
+    if (!toolkit.load(toolkitCatalog, translationsPath())) {
+        (void)toolkit.load(toolkitCatalog, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    }
 }

@@ -1,5 +1,7 @@
 #include "tavrinwidget.h"
 
+#include "groupednumber.h"
+
 #include <QLocale>
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 // every locale, at half the cost (the double conversion was half of each breakdown).
 QString formatNumber(qint64 count)
 {
-    return QLocale::system().toString(qlonglong(count));
+    return groupedNumber(count, QLocale::system());
 }
 
 int daysInMonthBefore(int year, int month)

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QTextDocument>
 
 EditableTabWidget::EditableTabWidget(QWidget *parent)
     : QTabWidget(parent)
@@ -17,6 +18,7 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
     tabBar()->installEventFilter(this);
     line_edit->installEventFilter(this);
     installEventFilter(this);
+    setElideMode(Qt::ElideMiddle);
     // Only the tab bar tells of tabs dragged to a new place.
     connect(tabBar(), &QTabBar::tabMoved, this, &EditableTabWidget::followTabMove);
 }
@@ -31,7 +33,7 @@ void EditableTabWidget::editTab(int index)
     rect.moveTopLeft(tabBar()->mapTo(this, rect.topLeft()));
     // A 3-pixel border of the tab stays visible on every side.
     line_edit->setGeometry(rect.adjusted(3, 3, -3, -3));
-    line_edit->setText(tabText(index));
+    line_edit->setText(tabTitle(index));
     line_edit->setVisible(true);
     line_edit->setFocus(Qt::OtherFocusReason);
     line_edit->selectAll();
@@ -48,7 +50,25 @@ void EditableTabWidget::editFinished()
     const int index = edit_index;
     edit_index = -1;
     line_edit->setVisible(false);
-    setTabText(index, line_edit->text());
+    setTabTitle(index, line_edit->text());
+}
+
+QString EditableTabWidget::tabTitle(int index) const
+{
+    QString text = tabText(index);
+    return text.replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+void EditableTabWidget::setTabTitle(int index, const QString &title)
+{
+    QString text = title;
+    // Set on the tab bar itself, which only marks its layout as due; the tab widget would lay
+    // out every tab at once, which restoring many profiles pays once per title.
+    tabBar()->setTabText(index, text.replace(QLatin1Char('&'), QLatin1String("&&")));
+    // A tool tip that looks like markup would be shown as markup.
+    tabBar()->setTabToolTip(index, Qt::mightBeRichText(title)
+                                           ? Qt::convertFromPlainText(title, Qt::WhiteSpaceNoWrap)
+                                           : title);
 }
 
 void EditableTabWidget::tabInserted(int index)
