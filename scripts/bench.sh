@@ -10,8 +10,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 scripts/install-packages.sh scripts/debian-packages.txt
-if ! { cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build build; } \
-    >"$scratch/build" 2>&1; then
+# The benchmarks measure the build the package ships, configured as the other commands do.
+if ! scripts/dev.sh build >"$scratch/build" 2>&1; then
     cat "$scratch/build" >&2
     exit 1
 fi

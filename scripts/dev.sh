@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine for Tavrin, builds it and then either starts it or runs the tests.
-#   scripts/dev.sh run     install what is missing, build, start the program
-#   scripts/dev.sh test    install what is missing, build, run the whole test suite, then build
-#                          and run it again under AddressSanitizer and UndefinedBehaviorSanitizer
-#   scripts/dev.sh sanitize   only the second half of test: the suite under the sanitizers
+# Sets up a Debian 12 machine for Tavrin, builds it and then starts it, tests it or packages it.
+#   scripts/dev.sh run       install what is missing, build, start the program
+#   scripts/dev.sh build     install what is missing, build
+#   scripts/dev.sh test      install what is missing, build, run the whole test suite, then build
+#                            and run it again under AddressSanitizer and UndefinedBehaviorSanitizer
+#   scripts/dev.sh sanitize  only the second half of test: the suite under the sanitizers
+#   scripts/dev.sh package   install what is missing, build, write build/tavrin_VERSION_amd64.deb
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 mode=${1:-}
 case "$mode" in
-run | test | sanitize) ;;
+run | build | test | sanitize | package) ;;
 *)
-    echo "usage: $0 run|test|sanitize" >&2
+    echo "usage: $0 run|build|test|sanitize|package" >&2
     exit 2
     ;;
 esac
@@ -29,7 +31,16 @@ if [ "$mode" = sanitize ]; then
     exit
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# build/ is what the package is made from, so it is compiled and linked as Debian builds its
+# own packages: dpkg-buildflags with every hardening feature (PIE, stack protector,
+# _FORTIFY_SOURCE, full RELRO and BIND_NOW). The flags go into the cache on every run, so the
+# tests check the very binary the package ships. The sanitizer build keeps its own flags.
+buildflag() {
+    DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"
+}
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS=$(buildflag CPPFLAGS) $(buildflag CXXFLAGS)" \
+    "-DCMAKE_EXE_LINKER_FLAGS=$(buildflag LDFLAGS)"
 cmake --build build
 
 case "$mode" in
@@ -37,5 +48,8 @@ run) exec build/tavrin ;;
 test)
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     sanitize
+    ;;
+package)
+    (cd build && cpack -G DEB)
     ;;
 esac

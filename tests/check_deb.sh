@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Makes the Debian package the way the README says, unpacks it into a scratch root and checks
-# that it holds exactly the installed files, depends on the libraries the program links, and
-# that those libraries resolve on this system.
+# Makes the Debian package as `scripts/dev.sh package` does, unpacks it into a scratch root and
+# checks that it holds exactly the installed files, depends on the libraries the program
+# links, and that those libraries resolve on this system; that lintian finds nothing to say
+# that the README does not explain, that the binary carries Debian's hardening, and that the
+# changelog and the copyright file speak of this release and of the About box's terms.
 #   check_deb.sh BUILD_DIR VERSION
 set -euo pipefail
 
 build=$1 version=$2
 id=org.tavrinworks.Tavrin
+source=$(dirname "$0")/..
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -38,8 +41,11 @@ dpkg-deb -x "$deb" "$root"
 expected=$(printf '%s\n' \
     ./usr/bin/tavrin \
     ./usr/share/applications/$id.desktop \
+    ./usr/share/doc/tavrin/changelog.gz \
+    ./usr/share/doc/tavrin/copyright \
     ./usr/share/icons/hicolor/128x128/apps/$id.png \
     ./usr/share/icons/hicolor/scalable/apps/$id.svg \
+    ./usr/share/man/man1/tavrin.1.gz \
     ./usr/share/metainfo/$id.metainfo.xml)
 actual=$(cd "$root" && find . -type f | sort)
 [ "$actual" = "$expected" ] || fail "package files differ:
@@ -51,5 +57,33 @@ if grep -q "not found" <<<"$libraries"; then
     fail "unresolved libraries:
 $(grep "not found" <<<"$libraries")"
 fi
+
+# Control-flow protection is not among Debian 12's flags; everything else must be there.
+hardening-check --nocfprotection "$binary" >"$scratch/hardening" \
+    || fail "binary not hardened (build/ is configured by scripts/dev.sh):
+$(cat "$scratch/hardening")"
+
+# Errors and warnings fail; an info or pedantic tag must be named in the README's notes.
+lintian -I --pedantic "$deb" >"$scratch/lintian" 2>/dev/null || true
+! grep -E '^[EW]: ' "$scratch/lintian" || fail "lintian reports errors or warnings"
+notes=$(sed -n '/^### Packaging notes/,/^##* [^P]/p' "$source/README.md")
+while read -r tag; do
+    grep -qF "\`$tag\`" <<<"$notes" || fail "lintian tag $tag not explained in the README"
+done < <(sed -nE 's/^[A-Z]: [^ ]+: ([a-z0-9-]+).*/\1/p' "$scratch/lintian")
+
+zcat "$root/usr/share/doc/tavrin/changelog.gz" >"$scratch/changelog"
+[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$version" ] \
+    || fail "the changelog's last entry is not $version"
+released=$(date -u -d "$(dpkg-parsechangelog -l "$scratch/changelog" -S Date)" +%F)
+grep -q "<release version=\"$version\" date=\"$released\"" "$root/usr/share/metainfo/$id.metainfo.xml" \
+    || fail "the metainfo's release $version is not dated $released like the changelog"
+
+# The terms are the About box's: the same year and holder, all rights reserved.
+notice=$(grep -o '&copy; [0-9]* [^<]*' "$source/src/app/mainwindow.cpp") \
+    || fail "no ownership notice in the About box"
+copyright=$root/usr/share/doc/tavrin/copyright
+grep -qx "Copyright: ${notice#"&copy; "}" "$copyright" || fail "copyright holder is not '$notice'"
+grep -q "All rights reserved." "$source/src/app/mainwindow.cpp" \
+    && grep -qx " All rights reserved." "$copyright" || fail "copyright terms differ from the About box"
 
 echo "$(basename "$deb"): Depends: $depends"

@@ -1,5 +1,6 @@
 #include "tavrinmain.h"
 
+#include "commandline.h"
 #include "mainwindow.h"
 #include "translators.h"
 
@@ -21,6 +22,9 @@ QString configPath()
 
 int tavrinMain(int &argc, char **argv)
 {
+    if (const std::optional<int> status = CommandLine::answerBeforeToolkit(argc, argv)) {
+        return *status;
+    }
     QApplication app(argc, argv);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
 
@@ -29,6 +33,9 @@ int tavrinMain(int &argc, char **argv)
     loadTranslators(QLocale::system().name(), programTranslator, qtTranslator);
     QCoreApplication::installTranslator(&programTranslator);
     QCoreApplication::installTranslator(&qtTranslator);
+    if (const std::optional<int> status = CommandLine::answer(QCoreApplication::arguments())) {
+        return *status;
+    }
 
     // Declared after the translators and before the window, so that it is destroyed after the
     // window has saved into it, writing the file, and before the translators go.
