@@ -27,7 +27,7 @@ QString help(bool spanish)
             = spanish ? QStringList {QStringLiteral("Muestra el tiempo entre dos fechas de siete "
                                                     "maneras a "
                                                     "la vez, un perfil por pestaña."),
-                                     QString(), QStringLiteral("Options:"),
+                                     QString(), QStringLiteral("Opciones:"),
                                      QStringLiteral(
                                              "  -h, --help     Muestra esta ayuda y termina."),
                                      QStringLiteral(
@@ -38,8 +38,10 @@ QString help(bool spanish)
                               QString(), QStringLiteral("Options:"),
                               QStringLiteral("  -h, --help     Show this help and exit."),
                               QStringLiteral("  -v, --version  Show the version and exit.")};
-    return QStringLiteral("Usage: %1 [options]\n").arg(executable) + lines.join(QLatin1Char('\n'))
-           + QLatin1Char('\n');
+    // The headings are the toolkit's own texts, from its installed Spanish catalog.
+    const QString usage = spanish ? QStringLiteral("Uso: %1 [opciones]\n")
+                                  : QStringLiteral("Usage: %1 [options]\n");
+    return usage.arg(executable) + lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 QString mistake(const QString &message)
