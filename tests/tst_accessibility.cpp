@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include <memory>
+
 // The window as a screen reader sees it: the toolkit's accessibility tree, walked from the
 // window down through the interfaces that the platform's bridge (AT-SPI on Linux, UI Automation
 // on Windows) hands on to assistive technology.
@@ -78,16 +80,16 @@ private slots:
     void reportTextFollowsTheCalculation();
 
 private:
-    QTemporaryDir dir;
+    // A fresh settings file for every test and row, in a folder of its own.
+    std::unique_ptr<QTemporaryDir> dir;
     QString fileName;
 };
 
 void TestAccessibility::init()
 {
-    QVERIFY(dir.isValid());
-    fileName
-            = dir.filePath(QString::fromLatin1(QTest::currentTestFunction())
-                           + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".ini"));
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    fileName = dir->filePath(QStringLiteral("tavrin.ini"));
 }
 
 void TestAccessibility::names_data()
