@@ -15,7 +15,8 @@
 
 // The window as a screen reader sees it: the toolkit's accessibility tree, walked from the
 // window down through the interfaces that the platform's bridge (AT-SPI on Linux, UI Automation
-// on Windows) hands on to assistive technology.
+// on Windows) hands on to assistive technology. It runs on every platform; check_atspi.py asks
+// the same questions over the real AT-SPI bus on Linux, change events included.
 
 namespace {
 

@@ -102,6 +102,7 @@ void TestResources::catalog_data()
     row("TavrinWidget", "Report", "Informe");
     row("EditableTabWidget", "&Rename", "Cambiar &nombre");
     row("EditableTabWidget", "&Close", "&Cerrar");
+    row("EditableTabWidget", "Tab title", "Título de la pestaña");
 }
 
 void TestResources::catalog()

@@ -4,6 +4,10 @@
 <context>
     <name>EditableTabWidget</name>
     <message>
+        <source>Tab title</source>
+        <translation>Título de la pestaña</translation>
+    </message>
+    <message>
         <source>&amp;Rename</source>
         <translation>Cambiar &amp;nombre</translation>
     </message>

@@ -15,6 +15,8 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
 {
     line_edit = new QLineEdit(this);
     line_edit->setFrame(false);
+    // Opened over a tab, it has no label of its own for a screen reader to read.
+    line_edit->setAccessibleName(tr("Tab title"));
     connect(line_edit, &QLineEdit::editingFinished, this, &EditableTabWidget::editFinished);
     line_edit->setVisible(false);
     tabBar()->installEventFilter(this);
