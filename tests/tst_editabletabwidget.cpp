@@ -644,24 +644,30 @@ void TestEditableTabWidget::tabMenu_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("tabEnabled");
+    QTest::addColumn<bool>("closable");
     QTest::addColumn<int>("closeRequested");
-    QTest::addColumn<bool>("renameEnabled");
-    QTest::newRow("Rename on the current tab") << 0 << "&Rename" << -1 << true;
-    QTest::newRow("Rename on another tab") << 2 << "&Rename" << -1 << true;
-    QTest::newRow("Close on another tab") << 1 << "&Close" << 1 << true;
-    QTest::newRow("Close on a disabled tab") << 1 << "&Close" << 1 << false;
+    QTest::newRow("Rename on the current tab") << 0 << "&Rename" << true << true << -1;
+    QTest::newRow("Rename on another tab") << 2 << "&Rename" << true << false << -1;
+    QTest::newRow("Close on another tab") << 1 << "&Close" << true << true << 1;
+    QTest::newRow("Close on a disabled tab") << 1 << "&Close" << false << true << 1;
+    QTest::newRow("no Close where tabs cannot be closed") << 1 << "&Close" << true << false << -1;
 }
 
 // A right-click on a tab opens its menu; Rename opens the editor on that tab, Close asks for that
-// tab's closing as its close button does. A disabled tab cannot be renamed.
+// tab's closing as its close button does. A disabled tab cannot be renamed, and where tabs have no
+// close buttons the menu closes none either.
 void TestEditableTabWidget::tabMenu()
 {
     QFETCH(int, tab);
     QFETCH(QString, action);
+    QFETCH(bool, tabEnabled);
+    QFETCH(bool, closable);
     QFETCH(int, closeRequested);
-    QFETCH(bool, renameEnabled);
-    showTabs(threeTitles,
-             [&](EditableTabWidget *widget) { widget->setTabEnabled(tab, renameEnabled); });
+    showTabs(threeTitles, [&](EditableTabWidget *widget) {
+        widget->setTabEnabled(tab, tabEnabled);
+        widget->setTabsClosable(closable);
+    });
     QSignalSpy closes(tabs, &QTabWidget::tabCloseRequested);
     QTabBar *bar = tabs->tabBar();
     QWidget *top = bar->window();
@@ -674,7 +680,8 @@ void TestEditableTabWidget::tabMenu()
         texts << entry->text();
     }
     QCOMPARE(texts, QStringList({QStringLiteral("&Rename"), QStringLiteral("&Close")}));
-    QCOMPARE(menu->actions().constFirst()->isEnabled(), renameEnabled);
+    QCOMPARE(menu->actions().at(0)->isEnabled(), tabEnabled);
+    QCOMPARE(menu->actions().at(1)->isEnabled(), closable);
     QAction *chosen = menu->actions().at(texts.indexOf(action));
     menu->close();
     chosen->trigger();
@@ -683,7 +690,7 @@ void TestEditableTabWidget::tabMenu()
     QCOMPARE(closes.count(), closeRequested == -1 ? 0 : 1);
     if (closeRequested != -1) {
         QCOMPARE(closes.constFirst().constFirst().toInt(), closeRequested);
-    } else {
+    } else if (action == QLatin1String("&Rename")) {
         QVERIFY(editor()->isVisible());
         QCOMPARE(editor()->text(), threeTitles.at(tab));
         QCOMPARE(editor()->geometry().center(), bar->mapTo(tabs, bar->tabRect(tab).center()));

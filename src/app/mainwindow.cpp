@@ -4,11 +4,9 @@
 #include "tavrinwidget.h"
 #include "windowplacement.h"
 
-#include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QTabBar>

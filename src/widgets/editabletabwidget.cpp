@@ -97,7 +97,8 @@ void EditableTabWidget::showTabMenu(int index, QPoint at)
     }
     editFinished();
     menu_page = widget(index);
-    tab_menu->actions().constFirst()->setEnabled(isTabEnabled(index));
+    tab_menu->actions().at(0)->setEnabled(isTabEnabled(index));
+    tab_menu->actions().at(1)->setEnabled(tabsClosable());
     tab_menu->popup(tabBar()->mapToGlobal(at));
 }
 
