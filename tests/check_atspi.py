@@ -67,6 +67,8 @@ def find_application(pid):
 
     def look():
         desktop = pyatspi.Registry.getDesktop(0)
+        # The list of applications is cached; one that registered since is found afresh.
+        desktop.clear_cache()
         for i in range(desktop.childCount):
             application = desktop.getChildAtIndex(i)
             if application is not None and application.get_process_id() == pid:
@@ -104,6 +106,9 @@ def check_language(program, locale, expected):
                        QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     tavrin = subprocess.Popen([program], env=environment, cwd=home.name)
     try:
+        # The window first: on a busy machine the program takes a while to start.
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(tavrin.pid),
+                        "--name", "^Tavrin$"], check=True, timeout=60, stdout=subprocess.DEVNULL)
         application = find_application(tavrin.pid)
         check(application is not None, locale + ": the program is not on the bus")
         if application is None:
@@ -168,6 +173,8 @@ def check_language(program, locale, expected):
 
 def main():
     program = sys.argv[1]
+    # Starts the accessibility bus and its registry before any program looks for them.
+    pyatspi.Registry.getDesktop(0)
     for locale, expected in LANGUAGES:
         check_language(program, locale, expected)
     print("%d failure(s)" % len(failures))
