@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QSettings>
@@ -64,6 +65,9 @@ private slots:
     void closingTheEditedTabDropsTheEdit_data();
     void closingTheEditedTabDropsTheEdit();
     void mainWindowRenamesProfiles();
+    void tabMenu_data();
+    void tabMenu();
+    void renameKeyWithoutTabs();
 
 private:
     void showTabs(const QStringList &titles,
@@ -634,6 +638,72 @@ void TestEditableTabWidget::mainWindowRenamesProfiles()
     key(Qt::Key_Return);
 
     QCOMPARE(titles(), QStringList({"Second", "Third"}));
+}
+
+void TestEditableTabWidget::tabMenu_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("tabEnabled");
+    QTest::addColumn<bool>("closable");
+    QTest::addColumn<int>("closeRequested");
+    QTest::newRow("Rename on the current tab") << 0 << "&Rename" << true << true << -1;
+    QTest::newRow("Rename on another tab") << 2 << "&Rename" << true << false << -1;
+    QTest::newRow("Close on another tab") << 1 << "&Close" << true << true << 1;
+    QTest::newRow("Close on a disabled tab") << 1 << "&Close" << false << true << 1;
+    QTest::newRow("no Close where tabs cannot be closed") << 1 << "&Close" << true << false << -1;
+}
+
+// A right-click on a tab opens its menu; Rename opens the editor on that tab, Close asks for that
+// tab's closing as its close button does. A disabled tab cannot be renamed, and where tabs have no
+// close buttons the menu closes none either.
+void TestEditableTabWidget::tabMenu()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, action);
+    QFETCH(bool, tabEnabled);
+    QFETCH(bool, closable);
+    QFETCH(int, closeRequested);
+    showTabs(threeTitles, [&](EditableTabWidget *widget) {
+        widget->setTabEnabled(tab, tabEnabled);
+        widget->setTabsClosable(closable);
+    });
+    QSignalSpy closes(tabs, &QTabWidget::tabCloseRequested);
+    QTabBar *bar = tabs->tabBar();
+    QWidget *top = bar->window();
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {},
+                      bar->mapTo(top, bar->tabRect(tab).center()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QStringList texts;
+    for (const QAction *entry : menu->actions()) {
+        texts << entry->text();
+    }
+    QCOMPARE(texts, QStringList({QStringLiteral("&Rename"), QStringLiteral("&Close")}));
+    QCOMPARE(menu->actions().at(0)->isEnabled(), tabEnabled);
+    QCOMPARE(menu->actions().at(1)->isEnabled(), closable);
+    QAction *chosen = menu->actions().at(texts.indexOf(action));
+    menu->close();
+    chosen->trigger();
+
+    QCOMPARE(titles(), threeTitles);
+    QCOMPARE(closes.count(), closeRequested == -1 ? 0 : 1);
+    if (closeRequested != -1) {
+        QCOMPARE(closes.constFirst().constFirst().toInt(), closeRequested);
+    } else if (action == QLatin1String("&Rename")) {
+        QVERIFY(editor()->isVisible());
+        QCOMPARE(editor()->text(), threeTitles.at(tab));
+        QCOMPARE(editor()->geometry().center(), bar->mapTo(tabs, bar->tabRect(tab).center()));
+    }
+}
+
+void TestEditableTabWidget::renameKeyWithoutTabs()
+{
+    showTabs({});
+    tabs->setFocus();
+    QTRY_VERIFY(tabs->hasFocus());
+    key(Qt::Key_F2);
+    QVERIFY(!editor()->isVisible());
 }
 
 QTEST_MAIN(TestEditableTabWidget)

@@ -59,6 +59,9 @@ private slots:
     void personAtWork();
     void unwritableSettings_data();
     void unwritableSettings();
+    void maximizedComesBack();
+    void titleBarReachable_data();
+    void titleBarReachable();
 
 private:
     // Runs a helper program to its end; its standard output, trimmed.
@@ -71,6 +74,11 @@ private:
     void click(const QString &window, QPoint at, int count = 1);
     QPoint centreOf(const QWidget *widget, const QWidget *window, QPoint offset = {});
     QPoint centreOfTab(const MainWindow &oracle, int index);
+    // The window's size as the X server has it.
+    QSize sizeOf(const QString &window);
+    // The position of the window's frame, as the program stores it, after a start with this
+    // stored position.
+    QPoint startAt(QPoint stored);
 
     QTemporaryDir windowManagerHome;
     QProcess windowManager;
@@ -388,6 +396,118 @@ void TestEndToEnd::unwritableSettings()
     QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(snapshot(home), homeBefore);
     QCOMPARE(QDir(workDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), {});
+}
+
+QSize TestEndToEnd::sizeOf(const QString &window)
+{
+    QSize size;
+    const QStringList lines
+            = run(xdotool, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+                      .split(u'\n');
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("WIDTH="))) {
+            size.setWidth(line.mid(6).toInt());
+        } else if (line.startsWith(QLatin1String("HEIGHT="))) {
+            size.setHeight(line.mid(7).toInt());
+        }
+    }
+    return size;
+}
+
+// Maximized by the window manager and closed with Ctrl+Q: the file keeps the geometry the window
+// returns to, and the next start opens maximized on the tab that was current.
+void TestEndToEnd::maximizedComesBack()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    const QString iniPath = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
+    {
+        QSettings settings(iniPath, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("main/position"), QPoint(100, 120));
+        settings.setValue(QStringLiteral("main/size"), QSize(500, 400));
+        settings.setValue(QStringLiteral("main/tab_count"), 3);
+        settings.setValue(QStringLiteral("main/current_tab"), 1);
+    }
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const auto maximized = [&](const QString &window) {
+        const QSize size = sizeOf(window);
+        return size.width() > screen.width() - 20 && size.height() > screen.height() - 80;
+    };
+    const auto setMaximized = [&](const QString &window, bool on) {
+        run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-r"), window, QStringLiteral("-b"),
+                     (on ? QStringLiteral("add") : QStringLiteral("remove"))
+                             + QStringLiteral(",maximized_vert,maximized_horz")});
+    };
+
+    QProcess tavrin;
+    QString window = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    QCOMPARE(sizeOf(window), QSize(500, 400));
+    setMaximized(window, true);
+    QTRY_VERIFY_WITH_TIMEOUT(maximized(window), 10000);
+    run(xdotool, {QStringLiteral("key"), QStringLiteral("ctrl+q")});
+    QVERIFY2(tavrin.waitForFinished(20000), "Ctrl+Q did not end the program");
+    QCOMPARE(tavrin.exitCode(), 0);
+    {
+        QSettings saved(iniPath, QSettings::IniFormat);
+        QCOMPARE(saved.value(QStringLiteral("main/maximized")).toBool(), true);
+        QCOMPARE(saved.value(QStringLiteral("main/position")).toPoint(), QPoint(100, 120));
+        QCOMPARE(saved.value(QStringLiteral("main/size")).toSize(), QSize(500, 400));
+        QCOMPARE(saved.value(QStringLiteral("main/current_tab")).toInt(), 1);
+    }
+
+    window = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window after the restart");
+    QTRY_VERIFY_WITH_TIMEOUT(maximized(window), 10000);
+    setMaximized(window, false);
+    QTRY_COMPARE_WITH_TIMEOUT(sizeOf(window), QSize(500, 400), 10000);
+    closeAndWait(tavrin, window);
+    QSettings saved(iniPath, QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("main/maximized")).toBool(), false);
+    QCOMPARE(saved.value(QStringLiteral("main/size")).toSize(), QSize(500, 400));
+    QCOMPARE(saved.value(QStringLiteral("main/position")).toPoint(), QPoint(100, 120));
+}
+
+QPoint TestEndToEnd::startAt(QPoint stored)
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    if (!home.isValid() || !workDir.isValid()) {
+        return {};
+    }
+    const QString iniPath = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
+    QSettings(iniPath, QSettings::IniFormat).setValue(QStringLiteral("main/position"), stored);
+    QProcess tavrin;
+    const QString window = start(tavrin, home.path(), workDir.path());
+    if (window.isEmpty()) {
+        return {};
+    }
+    closeAndWait(tavrin, window);
+    return QSettings(iniPath, QSettings::IniFormat)
+            .value(QStringLiteral("main/position"))
+            .toPoint();
+}
+
+// The window manager frames the window and honours the position asked for; a title bar that
+// would be out of reach comes down or in first. The screen is 1280 x 1024, the window 477 x 394.
+// (Near the bottom edge the window manager has rules of its own, so that edge is left to the
+// offscreen table.)
+void TestEndToEnd::titleBarReachable_data()
+{
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<QPoint>("frame");
+    QTest::newRow("on the screen") << QPoint(100, 120) << QPoint(100, 120);
+    QTest::newRow("above the screen, as a Wayland session leaves it")
+            << QPoint(-3, -30) << QPoint(-3, 0);
+    QTest::newRow("beside the right edge") << QPoint(1260, 300) << QPoint(1180, 300);
+}
+
+void TestEndToEnd::titleBarReachable()
+{
+    QFETCH(QPoint, stored);
+    QFETCH(QPoint, frame);
+    QCOMPARE(startAt(stored), frame);
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -32,6 +32,11 @@ private slots:
     void position();
     void positionOnTwoScreens_data();
     void positionOnTwoScreens();
+    void currentTab_data();
+    void currentTab();
+    void maximized_data();
+    void maximized();
+    void closingMaximizedKeepsTheNormalGeometry();
 
 private:
     void writeFile(const QByteArray &text) const;
@@ -153,7 +158,7 @@ void TestProfileStore::profilesSurviveARestart()
     MainWindow window(&settings);
     QCOMPARE(settings.group(), QString());
     QCOMPARE(window.tabs->count(), 3);
-    QCOMPARE(window.tabs->currentIndex(), 0);
+    QCOMPARE(window.tabs->currentIndex(), 1);
     QCOMPARE(window.profileCount(), 3);
     QCOMPARE(window.pos(), QPoint(40, 30));
     QCOMPARE(window.size(), QSize(600, 500));
@@ -316,7 +321,9 @@ void TestProfileStore::qt4File()
     QSettings settings(fileName, QSettings::IniFormat);
     MainWindow window(&settings);
     QCOMPARE(settings.status(), QSettings::NoError);
-    QCOMPARE(window.pos(), QPoint(-8, -30));
+    // The title bar is brought down onto the screen.
+    QCOMPARE(window.pos(), QPoint(-8, 0));
+    QCOMPARE(window.tabs->currentIndex(), 0);
     QCOMPARE(window.size(), QSize(520, 430));
     QCOMPARE(window.profileCount(), 9);
     QCOMPARE(window.tabs->count(), 3);
@@ -363,32 +370,59 @@ void TestProfileStore::size()
     QCOMPARE(window.size(), expected);
 }
 
-// The window, 477 x 394, against the screen the test runs on (offscreen: one screen).
+// The window, 477 x 394, against the screen the test runs on (offscreen: one screen). A title
+// bar that cannot be reached comes down or in by as little as reaches it: 32 pixels of height
+// and 100 of width on the screen. A window entirely off every screen is placed by the window
+// system.
 void TestProfileStore::position_data()
 {
     QTest::addColumn<QPoint>("stored");
     QTest::addColumn<bool>("applied");
+    QTest::addColumn<QPoint>("expected");
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const int width = 477;
     const int height = 394;
-    QTest::newRow("top left") << screen.topLeft() << true;
-    QTest::newRow("in the middle") << screen.center() << true;
-    QTest::newRow("partly above and left") << screen.topLeft() - QPoint(100, 50) << true;
-    QTest::newRow("one column on the screen")
-            << QPoint(screen.left() - width + 1, screen.top()) << true;
-    QTest::newRow("one pixel in the bottom right corner") << screen.bottomRight() << true;
-    QTest::newRow("just left of it") << QPoint(screen.left() - width, screen.top()) << false;
-    QTest::newRow("just above it") << QPoint(screen.left(), screen.top() - height) << false;
-    QTest::newRow("just right of it") << QPoint(screen.right() + 1, screen.top()) << false;
-    QTest::newRow("just below it") << QPoint(screen.left(), screen.bottom() + 1) << false;
-    QTest::newRow("on a monitor that is gone") << QPoint(-3000, 200) << false;
+    const auto row = [](const char *name, QPoint stored, QPoint expected) {
+        QTest::newRow(name) << stored << true << expected;
+    };
+    const auto unchanged = [&](const char *name, QPoint stored) {
+        row(name, stored, stored);
+    };
+    const auto placed = [](const char *name, QPoint stored) {
+        QTest::newRow(name) << stored << false << QPoint(0, 0);
+    };
+    unchanged("top left", screen.topLeft());
+    unchanged("in the middle", screen.center());
+    unchanged("partly left", screen.topLeft() - QPoint(100, 0));
+    unchanged("100 pixels of the title bar on the left edge",
+              QPoint(screen.left() - width + 100, screen.top()));
+    unchanged("title bar just above the bottom", QPoint(screen.left(), screen.bottom() + 1 - 32));
+    row("partly above and left", screen.topLeft() - QPoint(100, 50),
+        QPoint(screen.left() - 100, screen.top()));
+    row("title bar above the screen, a sliver below it", QPoint(200, screen.top() - height + 1),
+        QPoint(200, screen.top()));
+    row("one column on the screen", QPoint(screen.left() - width + 1, screen.top()),
+        QPoint(screen.left() - width + 100, screen.top()));
+    row("beside the right edge", QPoint(screen.right() - 20, 100),
+        QPoint(screen.right() + 1 - 100, 100));
+    row("title bar at the bottom edge", QPoint(100, screen.bottom() - 10),
+        QPoint(100, screen.bottom() + 1 - 32));
+    row("one pixel in the bottom right corner", screen.bottomRight(),
+        QPoint(screen.right() + 1 - 100, screen.bottom() + 1 - 32));
+    placed("just left of it", QPoint(screen.left() - width, screen.top()));
+    placed("just above it", QPoint(screen.left(), screen.top() - height));
+    placed("just right of it", QPoint(screen.right() + 1, screen.top()));
+    placed("just below it", QPoint(screen.left(), screen.bottom() + 1));
+    placed("on a monitor that is gone", QPoint(-3000, 200));
+    placed("far beyond int's corners", QPoint(2147483600, 2147483600));
 }
 
 void TestProfileStore::position()
 {
     QFETCH(QPoint, stored);
     QFETCH(bool, applied);
+    QFETCH(QPoint, expected);
     writeFile(QStringLiteral("[main]\nposition=@Point(%1 %2)\n")
                       .arg(stored.x())
                       .arg(stored.y())
@@ -397,7 +431,7 @@ void TestProfileStore::position()
     QSettings settings(fileName, QSettings::IniFormat);
     MainWindow window(&settings);
     QCOMPARE(window.testAttribute(Qt::WA_Moved), applied);
-    QCOMPARE(window.pos(), applied ? stored : QPoint(0, 0));
+    QCOMPARE(window.geometry(), QRect(expected, QSize(477, 394)));
 }
 
 // The layout of tests/offscreen-two-screens.json: a 1024 x 768 screen with an 800 x 600 one to
@@ -409,12 +443,26 @@ void TestProfileStore::positionOnTwoScreens_data()
     }
     QTest::addColumn<QPoint>("stored");
     QTest::addColumn<bool>("applied");
+    QTest::addColumn<QPoint>("expected");
 
-    QTest::newRow("on the right screen") << QPoint(1200, 100) << true;
-    QTest::newRow("across both") << QPoint(800, 100) << true;
-    QTest::newRow("below the right screen, reaching the left one") << QPoint(600, 650) << true;
-    QTest::newRow("below the right screen only") << QPoint(1100, 650) << false;
-    QTest::newRow("right of the right screen") << QPoint(1824, 0) << false;
+    const auto row = [](const char *name, QPoint stored, QPoint expected) {
+        QTest::newRow(name) << stored << true << expected;
+    };
+    const auto unchanged = [&](const char *name, QPoint stored) {
+        row(name, stored, stored);
+    };
+    unchanged("on the right screen", QPoint(1200, 100));
+    unchanged("across both", QPoint(800, 100));
+    unchanged("below the right screen, title bar on the left one", QPoint(600, 650));
+    row("below the right screen, too little of the title bar on the left one", QPoint(950, 650),
+        QPoint(924, 650));
+    row("title bar above the right screen", QPoint(1300, -200), QPoint(1300, 0));
+    row("a screen beyond the right one is gone, 20 pixels left", QPoint(1804, 100),
+        QPoint(1724, 100));
+    row("the left screen was taller, title bar below the right one", QPoint(1300, 590),
+        QPoint(1300, 568));
+    QTest::newRow("below the right screen only") << QPoint(1100, 650) << false << QPoint(0, 0);
+    QTest::newRow("right of the right screen") << QPoint(1824, 0) << false << QPoint(0, 0);
 }
 
 void TestProfileStore::positionOnTwoScreens()
@@ -423,6 +471,74 @@ void TestProfileStore::positionOnTwoScreens()
     QCOMPARE(screens.at(0)->availableGeometry(), QRect(0, 0, 1024, 768));
     QCOMPARE(screens.at(1)->availableGeometry(), QRect(1024, 0, 800, 600));
     position();
+}
+
+void TestProfileStore::currentTab_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("current");
+    QTest::newRow("missing") << QByteArray() << 0;
+    QTest::newRow("the last tab") << QByteArray("current_tab=2\n") << 2;
+    QTest::newRow("the first tab") << QByteArray("current_tab=0\n") << 0;
+    QTest::newRow("one past the last") << QByteArray("current_tab=3\n") << 0;
+    QTest::newRow("negative") << QByteArray("current_tab=-1\n") << 0;
+    QTest::newRow("not a number") << QByteArray("current_tab=second\n") << 0;
+}
+
+void TestProfileStore::currentTab()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, current);
+    writeFile("[main]\ntab_count=3\n" + line);
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        MainWindow window(&settings);
+        QCOMPARE(window.tabs->count(), 3);
+        QCOMPARE(window.tabs->currentIndex(), current);
+    }
+    QSettings file(fileName, QSettings::IniFormat);
+    QCOMPARE(file.value("main/current_tab").toInt(), current);
+}
+
+void TestProfileStore::maximized_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("true") << QByteArray("maximized=true\n") << true;
+    QTest::newRow("false") << QByteArray("maximized=false\n") << false;
+    QTest::newRow("not a boolean") << QByteArray("maximized=@Size(1 1)\n") << false;
+}
+
+// The stored place and size are applied either way: they are where a maximized window returns.
+void TestProfileStore::maximized()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, maximized);
+    writeFile("[main]\nposition=@Point(30 40)\nsize=@Size(500 300)\n" + line);
+
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    QCOMPARE(window.isMaximized(), maximized);
+    QCOMPARE(maximized ? window.normalGeometry() : window.geometry(), QRect(30, 40, 500, 300));
+}
+
+void TestProfileStore::closingMaximizedKeepsTheNormalGeometry()
+{
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        MainWindow window(&settings);
+        window.move(30, 40);
+        window.resize(500, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.showMaximized();
+        QTRY_COMPARE(window.frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+    }
+    QSettings file(fileName, QSettings::IniFormat);
+    QCOMPARE(file.value("main/position").toPoint(), QPoint(30, 40));
+    QCOMPARE(file.value("main/size").toSize(), QSize(500, 300));
+    QCOMPARE(file.value("main/maximized").toBool(), true);
 }
 
 QTEST_MAIN(TestProfileStore)

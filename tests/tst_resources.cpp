@@ -99,6 +99,10 @@ void TestResources::catalog_data()
     row("MainWindow", "About %1", "Acerca de %1");
     row("MainWindow", "Create new tab", "Crear pestaña nueva");
     row("MainWindow", "New profile", "Nuevo perfil");
+    row("TavrinWidget", "Report", "Informe");
+    row("EditableTabWidget", "&Rename", "Cambiar &nombre");
+    row("EditableTabWidget", "&Close", "&Cerrar");
+    row("EditableTabWidget", "Tab title", "Título de la pestaña");
 }
 
 void TestResources::catalog()

@@ -39,6 +39,8 @@ QMap<QString, QString> expected(bool a)
     QMap<QString, QString> values;
     values.insert(QStringLiteral("main/tab_count"), QStringLiteral("3"));
     values.insert(QStringLiteral("main/profile_count"), QStringLiteral("3"));
+    values.insert(QStringLiteral("main/current_tab"), QStringLiteral("2"));
+    values.insert(QStringLiteral("main/maximized"), QStringLiteral("false"));
     values.insert(QStringLiteral("main/position"),
                   a ? QStringLiteral("10,10") : QStringLiteral("20,20"));
     values.insert(QStringLiteral("main/size"),

@@ -17,6 +17,21 @@
     </message>
 </context>
 <context>
+    <name>EditableTabWidget</name>
+    <message>
+        <source>Tab title</source>
+        <translation>Título de la pestaña</translation>
+    </message>
+    <message>
+        <source>&amp;Rename</source>
+        <translation>Cambiar &amp;nombre</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Cerrar</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>&amp;New</source>
@@ -88,6 +103,10 @@
     <message>
         <source>%1 until next birthday/anniversary</source>
         <translation>%1 hasta el próximo cumpleaños o aniversario</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Informe</translation>
     </message>
 </context>
 </TS>

@@ -1,17 +1,25 @@
 #include "mainwindow.h"
 
+#include "keyboardnavigation.h"
 #include "tavrinwidget.h"
+#include "windowplacement.h"
 
-#include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
+#include <QTabBar>
 #include <QToolButton>
 
-#include <algorithm>
+namespace {
+
+QString aboutTitle()
+{
+    return MainWindow::tr("About %1").arg(QStringLiteral("Tavrin"));
+}
+
+} // namespace
 
 MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     : QWidget(parent, f)
@@ -20,6 +28,11 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     // The About button's icon, which the form has just read from ":/icons/tavrin.png", is the
     // window icon's picture: taking it spares decoding the same image a second time.
     setWindowIcon(about_button->icon());
+
+    // The logo and the About button show pictures only; screen readers need their names.
+    title_label->setAccessibleName(QStringLiteral("Tavrin"));
+    about_button->setAccessibleName(aboutTitle());
+    about_button->setToolTip(aboutTitle());
 
     title_label->setPixmap(QPixmap(QStringLiteral(":/icons/logo.png")));
     title_label->setStyleSheet(QStringLiteral(
@@ -45,19 +58,9 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     connect(closeShortcut, &QShortcut::activated, this,
             [this] { deleteTab(tabs->currentIndex()); });
-    // QTabWidget moves between tabs on Ctrl+Tab and Ctrl+Shift+Tab only when the key reaches
-    // it, and a focused date editor keeps both keys for itself. As shortcuts of the window they
-    // work wherever the focus is. No tab is ever disabled, so the neighbour is always the next
-    // one, wrapping round at the ends as QTabWidget does.
-    auto *nextShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
-    connect(nextShortcut, &QShortcut::activated, this,
-            [this] { tabs->setCurrentIndex((tabs->currentIndex() + 1) % tabs->count()); });
-    // Also matches the Backtab that Shift+Tab arrives as.
-    auto *previousShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
-    connect(previousShortcut, &QShortcut::activated, this, [this] {
-        tabs->setCurrentIndex((tabs->currentIndex() + tabs->count() - 1) % tabs->count());
-    });
+    new KeyboardNavigation(this, tabs, {tabs->tabBar(), newButton, about_button});
 
+    placement = new WindowPlacement(this);
     this->settings = settings;
     connect(about_button, &QToolButton::clicked, this, &MainWindow::showAbout);
 
@@ -78,6 +81,8 @@ void MainWindow::addTab()
     auto *page = new TavrinWidget(tabs);
     tabs->setTabTitle(tabs->addTab(page, QString()), tr("New profile"));
     tabs->setCurrentWidget(page);
+    // The page's focus proxy, its initial date, is what a new profile is filled in from.
+    page->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::deleteTab(int index)
@@ -87,12 +92,15 @@ void MainWindow::deleteTab(int index)
     delete page;
     if (tabs->count() <= 0) {
         addTab();
+    } else {
+        // The focus went down with the closed page, or stays where the close was asked from.
+        tabs->currentWidget()->setFocus(Qt::OtherFocusReason);
     }
 }
 
 void MainWindow::showAbout()
 {
-    QMessageBox::about(this, tr("About %1").arg(QStringLiteral("Tavrin")),
+    QMessageBox::about(this, aboutTitle(),
                        QStringLiteral("<b>Tavrin</b><br>"
                                       "&copy; 2026 Tavrin Works<br>"
                                       "All rights reserved.<br><br>"
@@ -111,21 +119,7 @@ void MainWindow::loadSettings()
     settings->beginGroup(QStringLiteral("main"));
     const int count
             = qMin(settings->value(QStringLiteral("tab_count"), 0).toInt(), MaxRestoredProfiles);
-    const QPoint position = settings->value(QStringLiteral("position"), pos()).toPoint();
-    QSize restoredSize = settings->value(QStringLiteral("size"), size()).toSize();
-    // An empty or invalid size would leave no window to work with.
-    if (restoredSize.isEmpty()) {
-        restoredSize = size();
-    }
-    // A window larger than every screen asks for a backing store that cannot be had (beyond
-    // the X server's limits the program dies), so the size is bounded by the largest screen.
-    restoredSize = restoredSize.boundedTo(largestScreenSize());
-    // A position outside every screen (a monitor that is gone) would hide the window, so the
-    // window system places it instead.
-    if (isOnSomeScreen(position, restoredSize)) {
-        move(position);
-    }
-    resize(restoredSize);
+    placement->restore(*settings);
     profile_count = settings->value(QStringLiteral("profile_count"), profile_count).toInt();
     settings->endGroup();
 
@@ -145,39 +139,20 @@ void MainWindow::loadSettings()
     for (int i = 0; i < names.size(); ++i) {
         tabs->setTabTitle(i, names.at(i));
     }
-}
-
-bool MainWindow::isOnSomeScreen(QPoint position, QSize size)
-{
-    // In 64 bits, as a damaged position near the end of int would overflow the corners.
-    const qint64 left = position.x();
-    const qint64 top = position.y();
-    const qint64 right = left + size.width();
-    const qint64 bottom = top + size.height();
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    return std::any_of(screens.cbegin(), screens.cend(), [&](const QScreen *screen) {
-        const QRect area = screen->availableGeometry();
-        return left < qint64(area.x()) + area.width() && right > area.x()
-               && top < qint64(area.y()) + area.height() && bottom > area.y();
-    });
-}
-
-QSize MainWindow::largestScreenSize()
-{
-    QSize largest(0, 0);
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        largest = largest.expandedTo(screen->availableGeometry().size());
+    // Without the key, or with an index no tab has, the first tab stays current.
+    const int current = settings->value(QStringLiteral("main/current_tab"), 0).toInt();
+    if (current > 0 && current < tabs->count()) {
+        tabs->setCurrentIndex(current);
     }
-    return largest;
 }
 
 void MainWindow::saveSettings()
 {
     settings->beginGroup(QStringLiteral("main"));
     settings->setValue(QStringLiteral("tab_count"), tabs->count());
-    settings->setValue(QStringLiteral("position"), pos());
-    settings->setValue(QStringLiteral("size"), size());
+    placement->save(*settings);
     settings->setValue(QStringLiteral("profile_count"), profile_count);
+    settings->setValue(QStringLiteral("current_tab"), tabs->currentIndex());
     settings->endGroup();
 
     for (int i = 0; i < tabs->count(); ++i) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QSettings;
+class WindowPlacement;
 
 // The top-level window: a header with the logo and the About button above the tab set that
 // holds one profile (a TavrinWidget) per tab. Profiles and geometry are read from the settings
@@ -34,10 +35,8 @@ protected slots:
 private:
     void loadSettings();
     void saveSettings();
-    static bool isOnSomeScreen(QPoint position, QSize size);
-    // The widest and the tallest of the screens' available areas.
-    static QSize largestScreenSize();
 
     int profile_count = 0;
+    WindowPlacement *placement = nullptr;
     QSettings *settings = nullptr;
 };

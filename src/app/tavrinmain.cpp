@@ -26,6 +26,8 @@ int tavrinMain(int &argc, char **argv)
         return *status;
     }
     QApplication app(argc, argv);
+    // The Wayland app id and the X11 hints that tie the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrinworks.Tavrin"));
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
 
     QTranslator programTranslator;

@@ -27,6 +27,9 @@ TavrinWidget::TavrinWidget(QWidget *parent, Qt::WindowFlags f)
     : QWidget(parent, f)
 {
     setupUi(this);
+    // Whoever gives the page the focus, the tab set after a rename or the window after a new
+    // or closed tab, means the date a profile is about.
+    setFocusProxy(initial_date_edit);
     initial_date_edit->setDate(QDate(1970, 1, 1));
     end_date_edit->setDate(QDate::currentDate());
     connect(initial_date_edit, &QDateEdit::dateChanged, this,

@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -168,6 +171,16 @@ void DateEdit::applyTypedDate(bool typingEnds)
 
 void DateEdit::keyPressEvent(QKeyEvent *event)
 {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool opensCalendar = (event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier)
+                               || (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
+    if (opensCalendar && calendarPopup() && !isReadOnly()) {
+        typed.clear();
+        openCalendar();
+        event->accept();
+        return;
+    }
+
     const QString text = event->text();
     const bool plain
             = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
@@ -214,4 +227,22 @@ void DateEdit::changeEvent(QEvent *event)
     if (event->type() == QEvent::LocaleChange) {
         followLocale();
     }
+}
+
+// The toolkit opens the pop-up only for a press on the editor's arrow, and it places, fills and
+// closes the pop-up on that path. So the keys hand the editor such a press, at the arrow as the
+// style draws it.
+void DateEdit::openCalendar()
+{
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.frame = hasFrame();
+    option.subControls = QStyle::SC_All;
+    const QRect arrow
+            = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    const QPointF at = arrow.center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    mousePressEvent(&press);
 }

@@ -9,6 +9,8 @@
 // each section as it is typed against the sections still holding the previous date, so 29
 // typed into the day over a February of a common year, or 31 over a 30-day month, became the
 // last day of that month before the year or the month typed next could make it valid.
+// Its calendar pop-up also opens from the keyboard, with Alt+Down and F4, the keys that open a
+// drop-down list elsewhere on the desktop.
 class DateEdit : public QDateEdit
 {
     Q_OBJECT
@@ -44,6 +46,7 @@ private:
     // whole one; the last number may be left short only when the typing ends there.
     std::optional<QDate> typedDate(bool typingEnds) const;
     void applyTypedDate(bool typingEnds);
+    void openCalendar();
 
     // Digits typed since typing began at the start of the date, with -1 for each separator.
     QList<int> typed;

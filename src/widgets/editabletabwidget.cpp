@@ -1,9 +1,12 @@
 #include "editabletabwidget.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTextDocument>
 
@@ -13,6 +16,8 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
 {
     line_edit = new QLineEdit(this);
     line_edit->setFrame(false);
+    // Opened over a tab, it has no label of its own for a screen reader to read.
+    line_edit->setAccessibleName(tr("Tab title"));
     connect(line_edit, &QLineEdit::editingFinished, this, &EditableTabWidget::editFinished);
     line_edit->setVisible(false);
     tabBar()->installEventFilter(this);
@@ -21,6 +26,25 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
     setElideMode(Qt::ElideMiddle);
     // Only the tab bar tells of tabs dragged to a new place.
     connect(tabBar(), &QTabBar::tabMoved, this, &EditableTabWidget::followTabMove);
+
+    // Wherever the focus is inside the tab widget: on the tab bar, in a page or the corner widget.
+    auto *renameShortcut = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    renameShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(renameShortcut, &QShortcut::activated, this, &EditableTabWidget::renameCurrentTab);
+
+    tab_menu = new QMenu(this);
+    connect(tab_menu->addAction(tr("&Rename")), &QAction::triggered, this, [this] {
+        const int index = indexOf(menu_page);
+        if (index != -1 && isTabEnabled(index)) {
+            editTab(index);
+        }
+    });
+    connect(tab_menu->addAction(tr("&Close")), &QAction::triggered, this, [this] {
+        const int index = indexOf(menu_page);
+        if (index != -1) {
+            emit tabCloseRequested(index);
+        }
+    });
 }
 
 EditableTabWidget::~EditableTabWidget() = default;
@@ -49,8 +73,35 @@ void EditableTabWidget::editFinished()
     // closed first so that this nested call finds nothing left to do.
     const int index = edit_index;
     edit_index = -1;
+    // Hiding the editor while it has the focus would pass the focus on along the focus chain, to
+    // whatever widget follows it; the person typed into the title and goes back to the page. An
+    // edit ended by the focus moving elsewhere leaves it there.
+    const bool focusInEditor = window()->focusWidget() == line_edit;
     line_edit->setVisible(false);
     setTabTitle(index, line_edit->text());
+    if (focusInEditor && currentWidget()) {
+        currentWidget()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void EditableTabWidget::renameCurrentTab()
+{
+    const int index = currentIndex();
+    if (edit_index == -1 && index != -1 && isTabEnabled(index)) {
+        editTab(index);
+    }
+}
+
+void EditableTabWidget::showTabMenu(int index, QPoint at)
+{
+    if (index == -1) {
+        return;
+    }
+    editFinished();
+    menu_page = widget(index);
+    tab_menu->actions().at(0)->setEnabled(isTabEnabled(index));
+    tab_menu->actions().at(1)->setEnabled(tabsClosable());
+    tab_menu->popup(tabBar()->mapToGlobal(at));
 }
 
 QString EditableTabWidget::tabTitle(int index) const
@@ -129,15 +180,32 @@ bool EditableTabWidget::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
+        if (event->type() == QEvent::ContextMenu) {
+            const auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+            if (menuEvent->reason() == QContextMenuEvent::Mouse) {
+                showTabMenu(tabBar()->tabAt(menuEvent->pos()), menuEvent->pos());
+            } else {
+                showTabMenu(currentIndex(), tabBar()->tabRect(currentIndex()).center());
+            }
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const auto *keyEvent = static_cast<QKeyEvent *>(event);
+            // The toolkit turns the Menu key into a context menu event, but not Shift+F10, the
+            // other key for it on the desktop.
+            if (keyEvent->key() == Qt::Key_F10 && keyEvent->modifiers() == Qt::ShiftModifier) {
+                showTabMenu(currentIndex(), tabBar()->tabRect(currentIndex()).center());
+                return true;
+            }
+        }
         return result;
     }
 
     if (watched == line_edit) {
         if (event->type() == QEvent::KeyPress
             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-            // There is no cancel: hiding the focused editor takes its focus, and the editor's
-            // report of that commits the text as typed.
-            line_edit->setVisible(false);
+            // There is no cancel: the text is committed as typed.
+            editFinished();
             return true;
         }
         return result;

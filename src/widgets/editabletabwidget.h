@@ -1,13 +1,20 @@
 #pragma once
 
+#include <QPointer>
 #include <QTabWidget>
 
 class QLineEdit;
+class QMenu;
 
 // A tab widget whose titles are renamed in place. A double-click on an enabled tab lays a
 // frameless editor over it; when the edit ends, whichever way, the editor's text becomes that
 // tab's title. There is no cancel. All of the behaviour lives in one event filter watching the
 // tab bar, the editor and the widget itself; the one editor is reused for every edit.
+//
+// From the keyboard, F2 renames the current tab. A tab's context menu (right button, the Menu key
+// or Shift+F10 on the tab bar) offers Rename and Close; Close asks for the tab's closing as its
+// close button does. An edit that ends with the focus still in the editor hands the focus to the
+// current page, whose focus proxy (if any) picks the widget to receive it.
 class EditableTabWidget : public QTabWidget
 {
     Q_OBJECT
@@ -36,8 +43,14 @@ protected:
 private:
     void editTab(int index);
     void followTabMove(int from, int to);
+    void renameCurrentTab();
+    // The menu for the tab at index, at a point in the tab bar's coordinates.
+    void showTabMenu(int index, QPoint at);
 
     QLineEdit *line_edit;
+    QMenu *tab_menu;
+    // The page whose tab the open menu is for: found again by its page when an action is chosen.
+    QPointer<QWidget> menu_page;
     // The tab being edited, kept current while tabs come, go and move; -1 when no edit is open.
     int edit_index;
 };
