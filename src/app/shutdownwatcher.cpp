@@ -5,16 +5,23 @@
 #endif
 
 #include <QGuiApplication>
+#include <QSessionManager>
 
 ShutdownWatcher::ShutdownWatcher(QObject *parent)
     : QObject(parent)
 {
 #if QT_CONFIG(sessionmanager)
-    // Qt 6 leaves the windows open when the session ends; without this the program would be
-    // killed with the session and its profiles lost. The session is never refused.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
-        sessionEnding = true;
-        QCoreApplication::quit();
+    // Qt 6 no longer closes the windows when the session asks for the data to be committed;
+    // left open, the program would save only if the session manager also sends it the order to
+    // die before the display goes. The session manager lets a program interact when the
+    // session ends, not when it only takes a checkpoint of it, which must leave the program
+    // running; the session itself is never refused.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (manager.allowsInteraction()) {
+            manager.release();
+            sessionEnding = true;
+            QCoreApplication::quit();
+        }
     });
 #endif
 #ifdef Q_OS_UNIX
