@@ -607,7 +607,7 @@ void TestEndToEnd::logout()
       <property name="Client0_Command" type="array">
         <value type="string" value="sh"/>
         <value type="string" value="-c"/>
-        <value type="string" value="env > %1.part &amp;&amp; mv %1.part %1 &amp;&amp; exec sleep 600"/>
+        <value type="string" value="{ env; echo CLIENT_PID=$$; } > %1.part &amp;&amp; mv %1.part %1 &amp;&amp; exec sleep 600"/>
       </property>
       <property name="Client0_Priority" type="int" value="15"/>
       <property name="Client0_PerScreen" type="bool" value="false"/>
@@ -627,12 +627,17 @@ void TestEndToEnd::logout()
                        sessionHome.filePath(QStringLiteral("cache")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"),
                        sessionHome.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     QProcess session;
     session.setProcessEnvironment(environment);
     session.setProcessChannelMode(QProcess::ForwardedChannels);
     session.start(runSession, {QStringLiteral("--"), sessionManager});
     QVERIFY(session.waitForStarted());
+    // After the logout the session ends by itself, and with it its bus and what that started.
     const auto endSession = qScopeGuard([&session] {
+        if (session.waitForFinished(20000)) {
+            return;
+        }
         session.terminate();
         if (!session.waitForFinished(10000)) {
             session.kill();
@@ -640,6 +645,14 @@ void TestEndToEnd::logout()
         }
     });
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(addresses), 20000);
+    // The session's one client is no client of the session manager's: nothing ends it with the
+    // session.
+    pid_t clientPid = 0;
+    const auto endClient = qScopeGuard([&clientPid] {
+        if (clientPid > 0) {
+            ::kill(clientPid, SIGTERM);
+        }
+    });
     QProcessEnvironment sessionEnvironment;
     {
         QFile file(addresses);
@@ -647,8 +660,10 @@ void TestEndToEnd::logout()
         for (const QByteArray &line : file.readAll().split('\n')) {
             const QString text = QString::fromLocal8Bit(line);
             const QString name = text.section(u'=', 0, 0);
-            if (name == QLatin1String("SESSION_MANAGER")
-                || name == QLatin1String("DBUS_SESSION_BUS_ADDRESS")) {
+            if (name == QLatin1String("CLIENT_PID")) {
+                clientPid = text.section(u'=', 1).toInt();
+            } else if (name == QLatin1String("SESSION_MANAGER")
+                       || name == QLatin1String("DBUS_SESSION_BUS_ADDRESS")) {
                 sessionEnvironment.insert(name, text.section(u'=', 1));
             }
         }
