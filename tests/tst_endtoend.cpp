@@ -87,6 +87,8 @@ private:
                     const QString &home, const QString &reason);
     // Ctrl+T twice in the active window: three profiles.
     void addTwoProfiles();
+    // Waits for the program's end, which must be a success that saved those three profiles.
+    void endsSavingThreeProfiles(QProcess &tavrin, const QString &home, const char *notEnded);
     void click(const QString &window, QPoint at, int count = 1);
     QPoint centreOf(const QWidget *widget, const QWidget *window, QPoint offset = {});
     QPoint centreOfTab(const MainWindow &oracle, int index);
@@ -235,6 +237,21 @@ void TestEndToEnd::endUnsaved(QProcess &tavrin, const QString &window, const QSt
                                      .arg(home + QStringLiteral("/.tavrin/tavrin.ini"), reason);
     const QString errors = QString::fromLocal8Bit(tavrin.readAllStandardError());
     QVERIFY2(errors.contains(expected), qPrintable(errors));
+}
+
+void TestEndToEnd::endsSavingThreeProfiles(QProcess &tavrin, const QString &home,
+                                           const char *notEnded)
+{
+    QVERIFY2(tavrin.waitForFinished(20000), notEnded);
+    QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tavrin.exitCode(), 0);
+    QSettings saved(home + QStringLiteral("/.tavrin/tavrin.ini"), QSettings::IniFormat);
+    QCOMPARE(saved.status(), QSettings::NoError);
+    QCOMPARE(saved.value(QStringLiteral("main/tab_count")).toInt(), 3);
+    QCOMPARE(saved.value(QStringLiteral("main/profile_count")).toInt(), 3);
+    QCOMPARE(saved.value(QStringLiteral("tab_2/name")).toString(), QStringLiteral("New profile"));
+    QCOMPARE(QDir(home + QStringLiteral("/.tavrin")).entryList(QDir::Files | QDir::Hidden),
+             {QStringLiteral("tavrin.ini")});
 }
 
 void TestEndToEnd::addTwoProfiles()
@@ -416,17 +433,7 @@ void TestEndToEnd::endedBySignal()
     for (const int number : numbers) {
         QCOMPARE(::kill(pid_t(tavrin.processId()), number), 0);
     }
-    QVERIFY2(tavrin.waitForFinished(20000), "the program did not end on the signal");
-    QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(tavrin.exitCode(), 0);
-
-    QSettings saved(home.filePath(QStringLiteral(".tavrin/tavrin.ini")), QSettings::IniFormat);
-    QCOMPARE(saved.status(), QSettings::NoError);
-    QCOMPARE(saved.value(QStringLiteral("main/tab_count")).toInt(), 3);
-    QCOMPARE(saved.value(QStringLiteral("main/profile_count")).toInt(), 3);
-    QCOMPARE(saved.value(QStringLiteral("tab_2/name")).toString(), QStringLiteral("New profile"));
-    QCOMPARE(QDir(home.filePath(QStringLiteral(".tavrin"))).entryList(QDir::Files | QDir::Hidden),
-             {QStringLiteral("tavrin.ini")});
+    endsSavingThreeProfiles(tavrin, home.path(), "the program did not end on the signal");
 }
 
 // A home where the settings cannot be written: the program starts and works, says at its end
@@ -705,13 +712,7 @@ void TestEndToEnd::logout()
 
     QVERIFY(askSession(QStringLiteral("xfce4-session-logout"),
                        {QStringLiteral("--logout"), QStringLiteral("--fast")}));
-    QVERIFY2(tavrin.waitForFinished(20000), "the program did not end with the session");
-    QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(tavrin.exitCode(), 0);
-    QSettings saved(home.filePath(QStringLiteral(".tavrin/tavrin.ini")), QSettings::IniFormat);
-    QCOMPARE(saved.status(), QSettings::NoError);
-    QCOMPARE(saved.value(QStringLiteral("main/tab_count")).toInt(), 3);
-    QCOMPARE(saved.value(QStringLiteral("main/profile_count")).toInt(), 3);
+    endsSavingThreeProfiles(tavrin, home.path(), "the program did not end with the session");
 }
 
 QTEST_MAIN(TestEndToEnd)
