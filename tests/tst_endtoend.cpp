@@ -579,9 +579,8 @@ void TestEndToEnd::logout()
 {
     const QString sessionManager = QStandardPaths::findExecutable(QStringLiteral("xfce4-session"));
     const QString runSession = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-    if (sessionManager.isEmpty() || runSession.isEmpty()) {
-        QSKIP("xfce4-session and dbus-run-session are needed (scripts/debian-packages.txt)");
-    }
+    QVERIFY2(!sessionManager.isEmpty() && !runSession.isEmpty(),
+             "xfce4-session and dbus-run-session are needed (scripts/debian-packages.txt)");
     QTemporaryDir sessionHome;
     QTemporaryDir home;
     QTemporaryDir workDir;
