@@ -8,6 +8,8 @@
 #include <QTranslator>
 
 #include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 
 // The end-of-run save, without a window: whether the file is written, and what the user is told
 // when it cannot be.
@@ -21,6 +23,8 @@ private slots:
     void reasonFromError_data();
     void reasonFromError();
     void spanishMessage();
+    void unattendedEnd_data();
+    void unattendedEnd();
 };
 
 namespace {
@@ -135,6 +139,41 @@ void TestSaveReport::spanishMessage()
                             "no una carpeta.")
                      .arg(QDir::toNativeSeparators(settings.fileName()), folder));
     QCOMPARE(reason, QStringLiteral("el disco está lleno"));
+}
+
+void TestSaveReport::unattendedEnd_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("saved") << QStringLiteral("empty home") << true;
+    QTest::newRow("not saved") << QStringLiteral("file in the way") << false;
+}
+
+// With no one at the screen the failure goes to standard error alone: a dialog would need the
+// widgets that this test does not have.
+void TestSaveReport::unattendedEnd()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, saved);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QSettings settings(prepare(home.path(), kind), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("main/tab_count"), 1);
+
+    const QString errorsFile = home.filePath(QStringLiteral("stderr"));
+    std::fflush(stderr);
+    const int keptStderr = ::dup(STDERR_FILENO);
+    QVERIFY(std::freopen(qPrintable(errorsFile), "w", stderr));
+    const bool result = SaveReport::settle(settings, true);
+    std::fflush(stderr);
+    ::dup2(keptStderr, STDERR_FILENO);
+    ::close(keptStderr);
+
+    QCOMPARE(result, saved);
+    QFile errors(errorsFile);
+    QVERIFY(errors.open(QIODevice::ReadOnly));
+    const QString written = QString::fromLocal8Bit(errors.readAll());
+    QCOMPARE(written, saved ? QString() : SaveReport::writeOut(settings) + u'\n');
 }
 
 QTEST_GUILESS_MAIN(TestSaveReport)
