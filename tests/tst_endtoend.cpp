@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -15,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <csignal>
+#include <sys/types.h>
 #include <unistd.h>
 
 // The built program in a real X session, used the way a person uses it: a window manager runs
@@ -57,20 +60,38 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void personAtWork();
+    void endedBySignal_data();
+    void endedBySignal();
     void unwritableSettings_data();
     void unwritableSettings();
     void maximizedComesBack();
     void titleBarReachable_data();
     void titleBarReachable();
+    void fullDisk_data();
+    void fullDisk();
+    void logout();
 
 private:
     // Runs a helper program to its end; its standard output, trimmed.
     QString run(const QString &program, const QStringList &arguments);
+    // The first visible window of the process titled "Tavrin", other than the one given.
+    QString findWindow(const QProcess &tavrin, const QString &other = QString());
     // Starts the program with the given home and working directory; the id of its window.
-    // With a wrapper, the program runs through it (the wrapper must exec it in place).
+    // With a wrapper, the program runs through it (the wrapper must exec it in place). Its
+    // standard error is kept for the test to read.
     QString start(QProcess &tavrin, const QString &home, const QString &workDir,
-                  const QStringList &wrapper = {});
+                  const QStringList &wrapper = {},
+                  const QProcessEnvironment &extra = QProcessEnvironment());
     void closeAndWait(QProcess &tavrin, const QString &window);
+    // Ends the program through its window or with SIGTERM when its settings cannot be written,
+    // and checks that it says so: in a dialog only when its window was closed, on standard
+    // error always, and with a status that is not success.
+    void endUnsaved(QProcess &tavrin, const QString &window, const QString &ending,
+                    const QString &home, const QString &reason);
+    // Ctrl+T twice in the active window: three profiles.
+    void addTwoProfiles();
+    // Waits for the program's end, which must be a success that saved those three profiles.
+    void endsSavingThreeProfiles(QProcess &tavrin, const QString &home, const char *notEnded);
     void click(const QString &window, QPoint at, int count = 1);
     QPoint centreOf(const QWidget *widget, const QWidget *window, QPoint offset = {});
     QPoint centreOfTab(const MainWindow &oracle, int index);
@@ -137,16 +158,34 @@ QString TestEndToEnd::run(const QString &program, const QStringList &arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
+QString TestEndToEnd::findWindow(const QProcess &tavrin, const QString &other)
+{
+    QProcess search;
+    search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--pid"), QString::number(tavrin.processId()),
+                           QStringLiteral("--name"), QStringLiteral("^Tavrin$")});
+    search.waitForFinished();
+    const QStringList windows
+            = QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &window : windows) {
+        if (window != other) {
+            return window;
+        }
+    }
+    return QString();
+}
+
 QString TestEndToEnd::start(QProcess &tavrin, const QString &home, const QString &workDir,
-                            const QStringList &wrapper)
+                            const QStringList &wrapper, const QProcessEnvironment &extra)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(extra);
     tavrin.setProcessEnvironment(environment);
     tavrin.setWorkingDirectory(workDir);
-    tavrin.setProcessChannelMode(QProcess::ForwardedChannels);
+    tavrin.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     if (wrapper.isEmpty()) {
         tavrin.start(tavrinPath, {});
     } else {
@@ -158,12 +197,7 @@ QString TestEndToEnd::start(QProcess &tavrin, const QString &home, const QString
     QString window;
     for (int tries = 0; tries < 100 && window.isEmpty(); ++tries) {
         QTest::qWait(100);
-        QProcess search;
-        search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                               QStringLiteral("--pid"), QString::number(tavrin.processId()),
-                               QStringLiteral("--name"), QStringLiteral("^Tavrin$")});
-        search.waitForFinished();
-        window = QString::fromLatin1(search.readAllStandardOutput()).section(u'\n', 0, 0);
+        window = findWindow(tavrin);
     }
     if (!window.isEmpty()) {
         run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
@@ -180,6 +214,59 @@ void TestEndToEnd::closeAndWait(QProcess &tavrin, const QString &window)
     QVERIFY2(tavrin.waitForFinished(20000), "the program did not end after the close request");
     QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tavrin.exitCode(), 0);
+    QVERIFY(!tavrin.readAllStandardError().contains("could not be saved"));
+}
+
+void TestEndToEnd::endUnsaved(QProcess &tavrin, const QString &window, const QString &ending,
+                              const QString &home, const QString &reason)
+{
+    if (ending == QLatin1String("window")) {
+        run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-c"), window});
+        QString dialog;
+        for (int tries = 0; tries < 100 && dialog.isEmpty(); ++tries) {
+            QTest::qWait(100);
+            dialog = findWindow(tavrin, window);
+        }
+        QVERIFY2(!dialog.isEmpty(), "no message about the failed save appeared");
+        QTest::qWait(300);
+        QVERIFY(QGuiApplication::primaryScreen()
+                        ->grabWindow(dialog.toULongLong())
+                        .save(artefactDir + QStringLiteral("/endtoend-save-failed.png")));
+        run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
+                      QStringLiteral("key"), QStringLiteral("Return")});
+    } else {
+        // No one is there to read a dialog, and one would keep the program from ending.
+        QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
+    }
+    QVERIFY2(tavrin.waitForFinished(20000), "the program did not end");
+    QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tavrin.exitCode(), 1);
+    const QString expected = QStringLiteral("The profiles could not be saved to %1: %2.\n")
+                                     .arg(home + QStringLiteral("/.tavrin/tavrin.ini"), reason);
+    const QString errors = QString::fromLocal8Bit(tavrin.readAllStandardError());
+    QVERIFY2(errors.contains(expected), qPrintable(errors));
+}
+
+void TestEndToEnd::endsSavingThreeProfiles(QProcess &tavrin, const QString &home,
+                                           const char *notEnded)
+{
+    QVERIFY2(tavrin.waitForFinished(20000), notEnded);
+    QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tavrin.exitCode(), 0);
+    QSettings saved(home + QStringLiteral("/.tavrin/tavrin.ini"), QSettings::IniFormat);
+    QCOMPARE(saved.status(), QSettings::NoError);
+    QCOMPARE(saved.value(QStringLiteral("main/tab_count")).toInt(), 3);
+    QCOMPARE(saved.value(QStringLiteral("main/profile_count")).toInt(), 3);
+    QCOMPARE(saved.value(QStringLiteral("tab_2/name")).toString(), QStringLiteral("New profile"));
+    QCOMPARE(QDir(home + QStringLiteral("/.tavrin")).entryList(QDir::Files | QDir::Hidden),
+             {QStringLiteral("tavrin.ini")});
+}
+
+void TestEndToEnd::addTwoProfiles()
+{
+    run(xdotool, {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
+                  QStringLiteral("ctrl+t"), QStringLiteral("ctrl+t")});
+    QTest::qWait(300);
 }
 
 void TestEndToEnd::click(const QString &window, QPoint at, int count)
@@ -331,19 +418,52 @@ void TestEndToEnd::personAtWork()
     QCOMPARE(QDir(workDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), {});
 }
 
-// A home where the settings cannot be written: the program starts, works, ends normally when
-// its window is closed, and writes nothing anywhere.
+// The terminal's and the system's ways of ending a program save as closing the window does.
+void TestEndToEnd::endedBySignal_data()
+{
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::newRow("SIGTERM") << QList<int> {SIGTERM};
+    QTest::newRow("SIGINT") << QList<int> {SIGINT};
+    QTest::newRow("SIGHUP") << QList<int> {SIGHUP};
+    QTest::newRow("SIGTERM, then SIGINT at once") << QList<int> {SIGTERM, SIGINT};
+}
+
+void TestEndToEnd::endedBySignal()
+{
+    QFETCH(QList<int>, numbers);
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    QProcess tavrin;
+    QVERIFY2(!start(tavrin, home.path(), workDir.path()).isEmpty(),
+             "no window of the program appeared");
+    addTwoProfiles();
+    for (const int number : numbers) {
+        QCOMPARE(::kill(pid_t(tavrin.processId()), number), 0);
+    }
+    endsSavingThreeProfiles(tavrin, home.path(), "the program did not end on the signal");
+}
+
+// A home where the settings cannot be written: the program starts and works, says at its end
+// that the profiles could not be saved, ends with a failure status, and writes nothing anywhere.
 void TestEndToEnd::unwritableSettings_data()
 {
     QTest::addColumn<QString>("damage");
-    QTest::newRow(".tavrin is a file") << QStringLiteral("file");
-    QTest::newRow("tavrin.ini is a directory") << QStringLiteral("directory");
-    QTest::newRow("home read-only") << QStringLiteral("read-only");
+    QTest::addColumn<QString>("ending");
+    for (const QString &ending : {QStringLiteral("window"), QStringLiteral("SIGTERM")}) {
+        QTest::addRow(".tavrin is a file, %s", qPrintable(ending))
+                << QStringLiteral("file") << ending;
+        QTest::addRow("tavrin.ini is a directory, %s", qPrintable(ending))
+                << QStringLiteral("directory") << ending;
+        QTest::addRow("home read-only, %s", qPrintable(ending))
+                << QStringLiteral("read-only") << ending;
+    }
 }
 
 void TestEndToEnd::unwritableSettings()
 {
     QFETCH(QString, damage);
+    QFETCH(QString, ending);
     QStringList wrapper;
     QTemporaryDir base;
     QVERIFY(base.isValid());
@@ -373,6 +493,12 @@ void TestEndToEnd::unwritableSettings()
         }
     }
     const auto homeBefore = snapshot(home);
+    const QString reason
+            = damage == QLatin1String("file")
+                      ? QStringLiteral("“%1/.tavrin” is a file, not a folder").arg(home)
+              : damage == QLatin1String("directory")
+                      ? QStringLiteral("“%1/.tavrin/tavrin.ini” is a folder, not a file").arg(home)
+                      : QStringLiteral("permission denied");
 
     QProcess tavrin;
     const QString window = start(tavrin, home, workDir, wrapper);
@@ -391,7 +517,7 @@ void TestEndToEnd::unwritableSettings()
         QVERIFY(!before.isNull());
         QVERIFY(after != before);
     }
-    closeAndWait(tavrin, window);
+    endUnsaved(tavrin, window, ending, home, reason);
 
     QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(snapshot(home), homeBefore);
@@ -508,6 +634,204 @@ void TestEndToEnd::titleBarReachable()
     QFETCH(QPoint, stored);
     QFETCH(QPoint, frame);
     QCOMPARE(startAt(stored), frame);
+}
+
+// A disk that fills up: the program says so, and the file of the last save stays as it was,
+// byte for byte, with nothing left beside it. A damaged file is reported alike, although the
+// settings object met a format error before the save.
+void TestEndToEnd::fullDisk_data()
+{
+    QTest::addColumn<QByteArray>("oldFile");
+    QTest::newRow("file of an earlier save")
+            << QByteArray("[main]\ntab_count=1\nprofile_count=1\n\n[tab_0]\nname=Alpha\n");
+    QTest::newRow("damaged file") << QByteArray("[main\ntab_count\n");
+}
+
+void TestEndToEnd::fullDisk()
+{
+    QFETCH(QByteArray, oldFile);
+    if (geteuid() != 0) {
+        QSKIP("not root: a full file system needs a tmpfs of its own, which only root can mount");
+    }
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString home = base.filePath(QStringLiteral("home"));
+    const QString workDir = base.filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(workDir));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=256k"), QStringLiteral("tmpfs"), home});
+    if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit
+        || mount.exitCode() != 0) {
+        QSKIP(qPrintable(QStringLiteral("mounting a tmpfs failed: ")
+                         + QString::fromLocal8Bit(mount.readAllStandardError()).trimmed()));
+    }
+    const auto unmount
+            = qScopeGuard([&home] { QProcess::execute(QStringLiteral("umount"), {home}); });
+
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/.tavrin")));
+    {
+        QFile file(home + QStringLiteral("/.tavrin/tavrin.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(oldFile), oldFile.size());
+    }
+    {
+        QFile filler(home + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) { }
+    }
+    const auto homeBefore = snapshot(home);
+
+    QProcess tavrin;
+    const QString window = start(tavrin, home, workDir);
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    addTwoProfiles();
+    endUnsaved(tavrin, window, QStringLiteral("window"), home, QStringLiteral("the disk is full"));
+    QCOMPARE(snapshot(home), homeBefore);
+}
+
+// A desktop session run by xfce4-session, the session manager of a Debian desktop. Taking a
+// checkpoint of the session leaves the program running; logging out ends it, and its profiles
+// are saved.
+void TestEndToEnd::logout()
+{
+    const QString sessionManager = QStandardPaths::findExecutable(QStringLiteral("xfce4-session"));
+    const QString runSession = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    QVERIFY2(!sessionManager.isEmpty() && !runSession.isEmpty(),
+             "xfce4-session and dbus-run-session are needed (scripts/debian-packages.txt)");
+    QTemporaryDir sessionHome;
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(sessionHome.isValid() && home.isValid() && workDir.isValid());
+
+    // A session of one client that tells the test the session's addresses and then waits, with
+    // nothing of the system's own configuration and no agents started beside it.
+    const QString config = sessionHome.filePath(QStringLiteral("config"));
+    const QString channelDir = config + QStringLiteral("/xfce4/xfconf/xfce-perchannel-xml");
+    QVERIFY(QDir().mkpath(channelDir));
+    const QString addresses = sessionHome.filePath(QStringLiteral("addresses"));
+    {
+        QFile channel(channelDir + QStringLiteral("/xfce4-session.xml"));
+        QVERIFY(channel.open(QIODevice::WriteOnly));
+        channel.write(QStringLiteral(
+                              R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-session" version="1.0">
+  <property name="general" type="empty">
+    <property name="FailsafeSessionName" type="string" value="Failsafe"/>
+    <property name="SaveOnExit" type="bool" value="false"/>
+  </property>
+  <property name="startup" type="empty">
+    <property name="gpg-agent" type="empty"><property name="enabled" type="bool" value="false"/></property>
+    <property name="ssh-agent" type="empty"><property name="enabled" type="bool" value="false"/></property>
+  </property>
+  <property name="sessions" type="empty">
+    <property name="Failsafe" type="empty">
+      <property name="IsFailsafe" type="bool" value="true"/>
+      <property name="Count" type="int" value="1"/>
+      <property name="Client0_Command" type="array">
+        <value type="string" value="sh"/>
+        <value type="string" value="-c"/>
+        <value type="string" value="{ env; echo CLIENT_PID=$$; } > %1.part &amp;&amp; mv %1.part %1 &amp;&amp; exec sleep 600"/>
+      </property>
+      <property name="Client0_Priority" type="int" value="15"/>
+      <property name="Client0_PerScreen" type="bool" value="false"/>
+    </property>
+  </property>
+</channel>
+)")
+                              .arg(addresses)
+                              .toUtf8());
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), sessionHome.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"),
+                       sessionHome.filePath(QStringLiteral("xdg")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                       sessionHome.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                       sessionHome.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    QProcess session;
+    session.setProcessEnvironment(environment);
+    session.setProcessChannelMode(QProcess::ForwardedChannels);
+    session.start(runSession, {QStringLiteral("--"), sessionManager});
+    QVERIFY(session.waitForStarted());
+    // After the logout the session ends by itself, and with it its bus and what that started.
+    const auto endSession = qScopeGuard([&session] {
+        if (session.waitForFinished(20000)) {
+            return;
+        }
+        session.terminate();
+        if (!session.waitForFinished(10000)) {
+            session.kill();
+            session.waitForFinished();
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(addresses), 20000);
+    // The session's one client is no client of the session manager's: nothing ends it with the
+    // session.
+    pid_t clientPid = 0;
+    const auto endClient = qScopeGuard([&clientPid] {
+        if (clientPid > 0) {
+            ::kill(clientPid, SIGTERM);
+        }
+    });
+    QProcessEnvironment sessionEnvironment;
+    {
+        QFile file(addresses);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QString text = QString::fromLocal8Bit(line);
+            const QString name = text.section(u'=', 0, 0);
+            if (name == QLatin1String("CLIENT_PID")) {
+                clientPid = text.section(u'=', 1).toInt();
+            } else if (name == QLatin1String("SESSION_MANAGER")
+                       || name == QLatin1String("DBUS_SESSION_BUS_ADDRESS")) {
+                sessionEnvironment.insert(name, text.section(u'=', 1));
+            }
+        }
+    }
+    QCOMPARE(sessionEnvironment.keys().size(), 2);
+    // The program's home is its own; the session's authentication cookie is in the other.
+    sessionEnvironment.insert(QStringLiteral("ICEAUTHORITY"),
+                              sessionHome.filePath(QStringLiteral(".ICEauthority")));
+
+    QProcess tavrin;
+    QVERIFY2(!start(tavrin, home.path(), workDir.path(), {}, sessionEnvironment).isEmpty(),
+             "no window of the program appeared");
+    addTwoProfiles();
+
+    // The session manager refuses requests until it has finished starting the session.
+    QProcessEnvironment busEnvironment = QProcessEnvironment::systemEnvironment();
+    busEnvironment.insert(sessionEnvironment);
+    const auto askSession = [&busEnvironment](const QString &program,
+                                              const QStringList &arguments) {
+        for (int tries = 0; tries < 60; ++tries) {
+            QProcess request;
+            request.setProcessEnvironment(busEnvironment);
+            request.start(program, arguments);
+            if (request.waitForFinished(20000) && request.exitStatus() == QProcess::NormalExit
+                && request.exitCode() == 0) {
+                return true;
+            }
+            QTest::qWait(500);
+        }
+        return false;
+    };
+    QVERIFY(askSession(QStringLiteral("dbus-send"),
+                       {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                        QStringLiteral("--dest=org.xfce.SessionManager"),
+                        QStringLiteral("/org/xfce/SessionManager"),
+                        QStringLiteral("org.xfce.Session.Manager.Checkpoint"),
+                        QStringLiteral("string:")}));
+    QVERIFY2(!tavrin.waitForFinished(3000), "a checkpoint of the session ended the program");
+
+    QVERIFY(askSession(QStringLiteral("xfce4-session-logout"),
+                       {QStringLiteral("--logout"), QStringLiteral("--fast")}));
+    endsSavingThreeProfiles(tavrin, home.path(), "the program did not end with the session");
 }
 
 QTEST_MAIN(TestEndToEnd)

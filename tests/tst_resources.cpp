@@ -103,6 +103,14 @@ void TestResources::catalog_data()
     row("EditableTabWidget", "&Rename", "Cambiar &nombre");
     row("EditableTabWidget", "&Close", "&Cerrar");
     row("EditableTabWidget", "Tab title", "Título de la pestaña");
+    row("SaveReport", "The profiles could not be saved to %1: %2.",
+        "No se pudieron guardar los perfiles en %1: %2.");
+    row("SaveReport", "“%1” is a folder, not a file", "«%1» es una carpeta, no un archivo");
+    row("SaveReport", "“%1” is a file, not a folder", "«%1» es un archivo, no una carpeta");
+    row("SaveReport", "the file could not be written", "no se pudo escribir el archivo");
+    row("SaveReport", "permission denied", "permiso denegado");
+    row("SaveReport", "the disk is full", "el disco está lleno");
+    row("SaveReport", "the file system is read-only", "el sistema de archivos es de solo lectura");
 }
 
 void TestResources::catalog()

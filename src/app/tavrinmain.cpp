@@ -2,6 +2,8 @@
 
 #include "commandline.h"
 #include "mainwindow.h"
+#include "savereport.h"
+#include "shutdownwatcher.h"
 #include "translators.h"
 
 #include <QApplication>
@@ -9,6 +11,8 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTranslator>
+
+#include <cstdlib>
 
 namespace {
 
@@ -39,10 +43,18 @@ int tavrinMain(int &argc, char **argv)
         return *status;
     }
 
-    // Declared after the translators and before the window, so that it is destroyed after the
-    // window has saved into it, writing the file, and before the translators go.
+    // Logout and termination signals end the loop as closing the window does. Declared before
+    // the settings, so that it still stands while the file is written.
+    ShutdownWatcher shutdownWatcher;
+
+    // Declared after the translators and before the window, so that it outlives the window,
+    // which saves into it, and the file is written while the translators are still there.
     QSettings settings(configPath() + QStringLiteral("/tavrin.ini"), QSettings::IniFormat);
-    MainWindow window(&settings);
-    window.show();
-    return app.exec();
+    int status = 0;
+    {
+        MainWindow window(&settings);
+        window.show();
+        status = app.exec();
+    }
+    return SaveReport::settle(settings, shutdownWatcher.unattended()) ? status : EXIT_FAILURE;
 }

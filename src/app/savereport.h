@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+class QSettings;
+
+// Writes the settings file at the end of a run and makes a failure known instead of passing
+// it over as success: the message names the file and the reason, in the interface's language.
+class SaveReport
+{
+    Q_DECLARE_TR_FUNCTIONS(SaveReport)
+
+public:
+    // Writes out what the settings object holds; the message for the user when the file could
+    // not be written, an empty string when it was.
+    static QString writeOut(QSettings &settings);
+
+    // Why the file cannot be written: what stands in its way on the file system, or else what
+    // the system's error number says.
+    static QString reason(const QString &fileName, int error);
+
+    // Writes out the settings and tells the user of a failure: always on standard error, and in
+    // a dialog unless no one is at the screen. Whether the file was written.
+    static bool settle(QSettings &settings, bool unattended);
+};

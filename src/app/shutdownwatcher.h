@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+class UnixSignalWatcher;
+
+// The other ways a run ends besides closing the window: the desktop session ending (logout,
+// shutdown) and, on Unix, SIGTERM, SIGINT and SIGHUP. Each ends the event loop with quit(), as
+// closing the last window does, so the window saves its profiles on the usual path. Keep the
+// watcher alive until the settings file is written: a second signal during the save then finds
+// the handler still in place and changes nothing.
+class ShutdownWatcher : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ShutdownWatcher)
+
+public:
+    explicit ShutdownWatcher(QObject *parent = nullptr);
+    ~ShutdownWatcher() override;
+
+    // Whether the run is ending without a user at the screen to read a dialog: the session
+    // ended or a signal arrived.
+    bool unattended() const;
+
+private:
+    bool sessionEnding = false;
+#ifdef Q_OS_UNIX
+    UnixSignalWatcher *signalWatcher = nullptr;
+#endif
+};

@@ -1,0 +1,178 @@
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <csignal>
+#include <sys/types.h>
+#include <thread>
+
+// The built program killed with SIGKILL at random moments while it ends and writes a large
+// state. Whatever the moment, the settings file holds either the old state or the new one,
+// complete, and nothing is left beside it.
+class TestInterruptedSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void killedWhileSaving();
+
+private:
+    // Starts the program on the home and waits until its window is shown.
+    bool start(QProcess &tavrin, const QString &home);
+    QString xdotool;
+};
+
+namespace {
+
+const QString tavrinPath = QStringLiteral(TAVRIN_EXECUTABLE);
+constexpr int profiles = 300;
+constexpr int rounds = 40;
+
+QByteArray readFile(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestInterruptedSave::initTestCase()
+{
+    xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    QVERIFY2(!xdotool.isEmpty(), "xdotool is needed (scripts/debian-packages.txt)");
+    QVERIFY2(QFile::exists(tavrinPath), qPrintable(tavrinPath));
+}
+
+bool TestInterruptedSave::start(QProcess &tavrin, const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    tavrin.setProcessEnvironment(environment);
+    tavrin.setProcessChannelMode(QProcess::ForwardedChannels);
+    tavrin.start(tavrinPath, {});
+    if (!tavrin.waitForStarted()) {
+        return false;
+    }
+    QProcess search;
+    search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--sync"),
+                           QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(tavrin.processId()), QStringLiteral("--name"),
+                           QStringLiteral("^Tavrin$")});
+    if (!search.waitForFinished(60000)) {
+        search.kill();
+        search.waitForFinished();
+        return false;
+    }
+    return search.exitCode() == 0;
+}
+
+void TestInterruptedSave::killedWhileSaving()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString folder = home.filePath(QStringLiteral(".tavrin"));
+    const QString fileName = folder + QStringLiteral("/tavrin.ini");
+    // The old state: every profile with an end date of long ago, which the program replaces
+    // with today's when it saves.
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("main/tab_count"), profiles);
+        settings.setValue(QStringLiteral("main/profile_count"), profiles);
+        for (int i = 0; i < profiles; ++i) {
+            settings.beginGroup(QStringLiteral("tab_%1").arg(i));
+            settings.setValue(QStringLiteral("name"), QStringLiteral("Profile %1").arg(i));
+            settings.setValue(QStringLiteral("initial_date"), QDate(1900, 1, 1).addDays(97 * i));
+            settings.setValue(QStringLiteral("end_date"), QDate(2000, 1, 1));
+            settings.endGroup();
+        }
+    }
+    const QByteArray oldState = readFile(fileName);
+
+    // The new state, from an end that nothing interrupts, and how long that end takes.
+    QProcess tavrin;
+    QVERIFY2(start(tavrin, home.path()), "no window of the program appeared");
+    QElapsedTimer ending;
+    ending.start();
+    QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
+    QVERIFY(tavrin.waitForFinished(60000));
+    const qint64 endingMicroseconds = ending.nsecsElapsed() / 1000;
+    QCOMPARE(tavrin.exitCode(), 0);
+    const QByteArray newState = readFile(fileName);
+    {
+        QSettings saved(fileName, QSettings::IniFormat);
+        QCOMPARE(saved.value(QStringLiteral("main/tab_count")).toInt(), profiles);
+        QCOMPARE(saved.value(QStringLiteral("tab_%1/end_date").arg(profiles - 1)).toDate(),
+                 QDate::currentDate());
+    }
+    QVERIFY(newState != oldState);
+
+    QRandomGenerator random(20261218);
+    int oldKept = 0;
+    int newWritten = 0;
+    int staleLocks = 0;
+    for (int round = 0; round < rounds; ++round) {
+        {
+            QFile file(fileName);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(oldState), oldState.size());
+        }
+        QVERIFY2(start(tavrin, home.path()), "no window of the program appeared");
+        // Anywhere from the signal to a little past the end measured above.
+        const auto delay = std::chrono::microseconds(
+                random.bounded(endingMicroseconds + endingMicroseconds / 5));
+        QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
+        std::this_thread::sleep_for(delay);
+        ::kill(pid_t(tavrin.processId()), SIGKILL);
+        QVERIFY(tavrin.waitForFinished(60000));
+
+        const QByteArray left = readFile(fileName);
+        QVERIFY2(left == oldState || left == newState,
+                 qPrintable(QStringLiteral("round %1, killed after %2 us: %3 bytes of neither "
+                                           "state")
+                                    .arg(round)
+                                    .arg(delay.count())
+                                    .arg(left.size())));
+        (left == oldState ? oldKept : newWritten) += 1;
+        // No temporary copy of the file is ever left. A kill while the file is locked against
+        // other instances leaves the lock behind, and a kill while a stale lock is being taken
+        // over leaves the lock of that too; the next save takes them over, as their owner is
+        // gone, and removes them.
+        const QStringList entries
+                = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(entries.first(), QStringLiteral("tavrin.ini"));
+        for (const QString &entry : entries.mid(1)) {
+            QVERIFY2(QRegularExpression(QStringLiteral("^tavrin\\.ini\\.lock(\\.rmlock)*$"))
+                             .match(entry)
+                             .hasMatch(),
+                     qPrintable(entry));
+        }
+        staleLocks += entries.size() > 1 ? 1 : 0;
+    }
+    qInfo("the end took %lld us; of %d kills, %d left the old state, %d the new, %d a stale lock",
+          endingMicroseconds, rounds, oldKept, newWritten, staleLocks);
+    // Both outcomes, or the kills missed the save.
+    QVERIFY(oldKept > 0);
+    QVERIFY(newWritten > 0);
+
+    QVERIFY2(start(tavrin, home.path()), "no window of the program appeared");
+    QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
+    QVERIFY(tavrin.waitForFinished(60000));
+    QCOMPARE(tavrin.exitCode(), 0);
+    QCOMPARE(readFile(fileName), newState);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             {QStringLiteral("tavrin.ini")});
+}
+
+QTEST_GUILESS_MAIN(TestInterruptedSave)
+#include "tst_interruptedsave.moc"

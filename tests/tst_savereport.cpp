@@ -1,0 +1,180 @@
+#include "savereport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+// The end-of-run save, without a window: whether the file is written, and what the user is told
+// when it cannot be.
+class TestSaveReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writeOut_data();
+    void writeOut();
+    void reasonFromError_data();
+    void reasonFromError();
+    void spanishMessage();
+    void unattendedEnd_data();
+    void unattendedEnd();
+};
+
+namespace {
+
+void writeFile(const QString &fileName, const QByteArray &content)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+// Prepares a home of the given kind below the directory; the settings file's path.
+QString prepare(const QString &home, const QString &kind)
+{
+    const QString folder = home + QStringLiteral("/.tavrin");
+    const QString fileName = folder + QStringLiteral("/tavrin.ini");
+    if (kind == QLatin1String("file in the way")) {
+        writeFile(folder, "not a folder\n");
+    } else if (kind == QLatin1String("folder in the way")) {
+        QDir().mkpath(fileName);
+    } else if (kind == QLatin1String("damaged file")) {
+        QDir().mkpath(folder);
+        // Unreadable as INI: the settings object reports a format error from the start.
+        writeFile(fileName, "[main\nno key here\n");
+    }
+    return fileName;
+}
+
+} // namespace
+
+void TestSaveReport::writeOut_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("first save creates the folder") << QStringLiteral("empty home") << QString();
+    QTest::newRow("damaged file is replaced") << QStringLiteral("damaged file") << QString();
+    QTest::newRow(".tavrin is a file")
+            << QStringLiteral("file in the way")
+            << QStringLiteral("The profiles could not be saved to HOME/.tavrin/tavrin.ini: "
+                              "“HOME/.tavrin” is a file, not a folder.");
+    QTest::newRow("tavrin.ini is a folder")
+            << QStringLiteral("folder in the way")
+            << QStringLiteral("The profiles could not be saved to HOME/.tavrin/tavrin.ini: "
+                              "“HOME/.tavrin/tavrin.ini” is a folder, not a file.");
+}
+
+void TestSaveReport::writeOut()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString fileName = prepare(home.path(), kind);
+    QSettings settings(fileName, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("main/tab_count"), 1);
+    settings.setValue(QStringLiteral("tab_0/name"), QStringLiteral("Alpha"));
+
+    QCOMPARE(
+            SaveReport::writeOut(settings),
+            QString(message).replace(QLatin1String("HOME"), QDir::toNativeSeparators(home.path())));
+    if (message.isEmpty()) {
+        QSettings saved(fileName, QSettings::IniFormat);
+        QCOMPARE(saved.status(), QSettings::NoError);
+        QCOMPARE(saved.value(QStringLiteral("tab_0/name")).toString(), QStringLiteral("Alpha"));
+    }
+    // Nothing else was written: the folder holds the file and nothing beside it.
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             {QStringLiteral(".tavrin")});
+}
+
+void TestSaveReport::reasonFromError_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no permission") << int(EACCES) << QStringLiteral("permission denied");
+    QTest::newRow("disk full") << int(ENOSPC) << QStringLiteral("the disk is full");
+#ifdef EDQUOT
+    QTest::newRow("quota exceeded") << int(EDQUOT) << QStringLiteral("the disk is full");
+#endif
+    QTest::newRow("read-only file system")
+            << int(EROFS) << QStringLiteral("the file system is read-only");
+    QTest::newRow("no error number") << 0 << QStringLiteral("the file could not be written");
+}
+
+void TestSaveReport::reasonFromError()
+{
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QCOMPARE(SaveReport::reason(home.filePath(QStringLiteral(".tavrin/tavrin.ini")), error),
+             reason);
+}
+
+void TestSaveReport::spanishMessage()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/translations/tavrin_es.qm")));
+    QCoreApplication::installTranslator(&translator);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QSettings settings(prepare(home.path(), QStringLiteral("file in the way")),
+                       QSettings::IniFormat);
+    settings.setValue(QStringLiteral("main/tab_count"), 1);
+    const QString message = SaveReport::writeOut(settings);
+    const QString reason = SaveReport::reason(home.filePath(QStringLiteral("tavrin.ini")), ENOSPC);
+    QCoreApplication::removeTranslator(&translator);
+
+    const QString folder = QDir::toNativeSeparators(home.filePath(QStringLiteral(".tavrin")));
+    QCOMPARE(message,
+             QStringLiteral("No se pudieron guardar los perfiles en %1: «%2» es un archivo, "
+                            "no una carpeta.")
+                     .arg(QDir::toNativeSeparators(settings.fileName()), folder));
+    QCOMPARE(reason, QStringLiteral("el disco está lleno"));
+}
+
+void TestSaveReport::unattendedEnd_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("saved") << QStringLiteral("empty home") << true;
+    QTest::newRow("not saved") << QStringLiteral("file in the way") << false;
+}
+
+// With no one at the screen the failure goes to standard error alone: a dialog would need the
+// widgets that this test does not have.
+void TestSaveReport::unattendedEnd()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, saved);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QSettings settings(prepare(home.path(), kind), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("main/tab_count"), 1);
+
+    const QString errorsFile = home.filePath(QStringLiteral("stderr"));
+    std::fflush(stderr);
+    const int keptStderr = ::dup(STDERR_FILENO);
+    QVERIFY(std::freopen(qPrintable(errorsFile), "w", stderr));
+    const bool result = SaveReport::settle(settings, true);
+    std::fflush(stderr);
+    ::dup2(keptStderr, STDERR_FILENO);
+    ::close(keptStderr);
+
+    QCOMPARE(result, saved);
+    QFile errors(errorsFile);
+    QVERIFY(errors.open(QIODevice::ReadOnly));
+    const QString written = QString::fromLocal8Bit(errors.readAll());
+    QCOMPARE(written, saved ? QString() : SaveReport::writeOut(settings) + u'\n');
+}
+
+QTEST_GUILESS_MAIN(TestSaveReport)
+#include "tst_savereport.moc"
