@@ -2,7 +2,10 @@
 # Sets up a Debian 12 machine for Tavrin, builds it and then either starts it or runs the tests.
 #   scripts/dev.sh run     install what is missing, build, start the program
 #   scripts/dev.sh test    install what is missing, build, run the whole test suite, then build
-#                          and run it again under AddressSanitizer and UndefinedBehaviorSanitizer
+#                          and run it again under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                          then build for Windows and run the Windows tests under Wine (see
+#                          scripts/windows.sh: skipped, with one line saying why, only when the
+#                          toolkit for Windows is not cached and there is no time to build it)
 #   scripts/dev.sh sanitize   only the second half of test: the suite under the sanitizers
 set -euo pipefail
 
@@ -37,5 +40,6 @@ run) exec build/tavrin ;;
 test)
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     sanitize
+    scripts/windows.sh ci "$SECONDS"
     ;;
 esac
