@@ -211,7 +211,8 @@ configure_program() {
 }
 
 has_package_target() {
-    ninja -C "$build_dir" -t targets all 2>/dev/null | grep -q '^windows_packages:'
+    # All of the list is read: grep -q would stop early, and ninja's broken pipe fail the check.
+    ninja -C "$build_dir" -t targets all 2>/dev/null | grep '^windows_packages:' >/dev/null
 }
 
 make_packages() {
