@@ -1,12 +1,12 @@
 # Lays out the portable folder, exactly what Tavrin needs to run on Windows, stripped, and packs
 # it into a zip that unpacks into that one folder. Run by the build as
 #   cmake -DFOLDER=<folder to create> -DZIP=<zip to write> -DSTRIP=<MinGW strip>
-#         -DEXECUTABLE=<tavrin.exe> -DLIBRARIES=<DLLs beside it> -DPLUGINS=<subfolder/file.dll...>
-#         -DPLUGIN_DIR=<toolkit's plugin folder> -DCATALOG=<the toolkit's qt_xx.qm>
+#         -DEXECUTABLE=<tavrin.exe> -DLIBRARIES=<DLLs beside it> -DPLUGINS=<the toolkit's plugins>
+#         -DCATALOG=<the toolkit's qt_xx.qm>
 #         -DLCONVERT=<lconvert> -P stage.cmake
 # The zip is written under a temporary name and renamed once complete.
 
-foreach(variable FOLDER ZIP STRIP EXECUTABLE LIBRARIES PLUGINS PLUGIN_DIR CATALOG LCONVERT)
+foreach(variable FOLDER ZIP STRIP EXECUTABLE LIBRARIES PLUGINS CATALOG LCONVERT)
     if(NOT DEFINED ${variable} OR "${${variable}}" STREQUAL "")
         message(FATAL_ERROR "stage.cmake needs -D${variable}=...")
     endif()
@@ -29,10 +29,12 @@ stage_binary("${EXECUTABLE}" "${FOLDER}")
 foreach(library IN LISTS LIBRARIES)
     stage_binary("${library}" "${FOLDER}")
 endforeach()
-# Plugins keep the subfolder (platforms, styles) in which the toolkit looks for them.
+# Each plugin goes into a subfolder named as its folder in the toolkit (platforms, styles),
+# which is where the toolkit looks for it beside the executable.
 foreach(plugin IN LISTS PLUGINS)
-    get_filename_component(subfolder "${plugin}" DIRECTORY)
-    stage_binary("${PLUGIN_DIR}/${plugin}" "${FOLDER}/${subfolder}")
+    get_filename_component(plugin_dir "${plugin}" DIRECTORY)
+    get_filename_component(subfolder "${plugin_dir}" NAME)
+    stage_binary("${plugin}" "${FOLDER}/${subfolder}")
 endforeach()
 
 # The toolkit's catalog for a language names the module catalogs it is made of, and loads only
