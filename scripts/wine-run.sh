@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in a Wine prefix of its own, never the user's ~/.wine. The
 # Windows build's CTest runs every test program through it (as the cross-compiling emulator).
-#   scripts/wine-run.sh PREFIX DLLDIRS PROGRAM [ARGS...]
+#   scripts/wine-run.sh [--alone] PREFIX DLLDIRS PROGRAM [ARGS...]
 #       runs PROGRAM in the Wine prefix PREFIX (made on first use), its DLLs also looked for in
-#       DLLDIRS, Unix folders separated by ':' (may be empty); exits with the program's status
+#       DLLDIRS, Unix folders separated by ':' (may be empty); exits with the program's status.
+#       With --alone the program is the only one in the prefix, and its Wine server is waited
+#       for: Wine's desktop stays on the X display it started with, so programs that each get a
+#       display of their own take turns in a prefix of their own.
 #   scripts/wine-run.sh --stop PREFIX
 #       ends the prefix's Wine server and whatever still runs in it
 set -euo pipefail
@@ -18,8 +21,13 @@ if [ "${1:-}" = --stop ]; then
     fi
     exit 0
 fi
+alone=false
+if [ "${1:-}" = --alone ]; then
+    alone=true
+    shift
+fi
 if [ $# -lt 3 ]; then
-    echo "usage: $0 PREFIX DLLDIRS PROGRAM [ARGS...] | --stop PREFIX" >&2
+    echo "usage: $0 [--alone] PREFIX DLLDIRS PROGRAM [ARGS...] | --stop PREFIX" >&2
     exit 2
 fi
 prefix=$1 dll_dirs=$2
@@ -59,4 +67,10 @@ mkdir -p "$(dirname "$prefix")"
     fi
 ) 9>"$prefix.lock"
 
+if $alone; then
+    status=0
+    wine "$@" || status=$?
+    wineserver -w
+    exit $status
+fi
 exec wine "$@"
