@@ -21,8 +21,6 @@ RequestExecutionLevel admin
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${PRODUCT}"
-; An earlier installation is updated where it is.
-InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -59,6 +57,13 @@ Function .onInit
     ${EndIf}
     SetRegView 64
     SetShellVarContext all
+    ; An earlier installation is updated where it is, unless /D names a folder. The entry is
+    ; read here rather than by InstallDirRegKey, which looks in the 32-bit view of the registry.
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 != ""
+    ${AndIf} $INSTDIR == "$PROGRAMFILES64\${PRODUCT}"
+        StrCpy $INSTDIR $0
+    ${EndIf}
 FunctionEnd
 
 Function un.onInit

@@ -29,12 +29,16 @@ wineserver --wait
 
 # Wine starts its own reg.exe as a 32-bit program, which sees the 32-bit view unless told.
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrin'
-registry=$(run_wine reg query "$key" /reg:64 2>/dev/null | tr -d '\r') || fail "no uninstall entry $key"
-value() {
-    sed -n "s/^[[:space:]]*$1[[:space:]]\+REG_[A-Z]\+[[:space:]]\+//p" <<<"$registry"
+# read_entry: reads the uninstall entry, whose values value NAME then gives.
+read_entry() {
+    entry=$(run_wine reg query "$key" /reg:64 2>/dev/null | tr -d '\r') || fail "no uninstall entry $key"
 }
+value() {
+    sed -n "s/^[[:space:]]*$1[[:space:]]\+REG_[A-Z]\+[[:space:]]\+//p" <<<"$entry"
+}
+read_entry
 install_dir=$(value InstallLocation)
-[ -n "$install_dir" ] || fail "the uninstall entry has no InstallLocation: $registry"
+[ -n "$install_dir" ] || fail "the uninstall entry has no InstallLocation"
 program_files=$(run_wine cmd /c echo %ProgramW6432% 2>/dev/null | tr -d '\r')
 [ "$install_dir" = "$program_files\\Tavrin" ] || fail "installed into $install_dir"
 for expected in "DisplayName=Tavrin" "DisplayVersion=$version" "Publisher=Tavrin Works" \
@@ -87,4 +91,14 @@ fi
 [ ! -e "$(windows_path_to_unix "$start_menu\\Tavrin.lnk")" ] || fail "the uninstall left the shortcut"
 cmp -s "$settings" "$session_dir/settings-before-uninstall" ||
     fail "the uninstall changed or removed the settings file"
-echo "installed, started, saved and uninstalled in $SECONDS s"
+
+# An update goes where the earlier installation is, not back to Program Files.
+run_wine "$setup" /S '/D=C:\Apps\Tavrin' || fail "the silent install into C:\Apps\Tavrin failed"
+wineserver --wait
+run_wine "$setup" /S || fail "the silent update failed"
+wineserver --wait
+read_entry
+[ "$(value InstallLocation)" = 'C:\Apps\Tavrin' ] || fail "the update moved to $(value InstallLocation)"
+[ ! -e "$installed/tavrin.exe" ] || fail "the update went into $install_dir"
+[ -f "$(windows_path_to_unix 'C:\Apps\Tavrin')/tavrin.exe" ] || fail "C:\Apps\Tavrin lost tavrin.exe"
+echo "installed, started, saved, uninstalled and updated in $SECONDS s"
