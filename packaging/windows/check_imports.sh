@@ -10,7 +10,7 @@ set -euo pipefail
 folder=$1
 objdump=${2:-x86_64-w64-mingw32-objdump}
 
-# DLLs that come with every 64-bit Windows from 7 on, in lower case.
+# DLLs that are part of every 64-bit Windows 10 and 11, in lower case.
 windows_dlls=" advapi32.dll authz.dll bcrypt.dll cfgmgr32.dll comctl32.dll comdlg32.dll
  crypt32.dll d2d1.dll d3d11.dll d3d12.dll d3d9.dll dcomp.dll dwmapi.dll dwrite.dll dxgi.dll
  gdi32.dll imm32.dll iphlpapi.dll kernel32.dll mpr.dll msimg32.dll msvcrt.dll netapi32.dll

@@ -3,7 +3,7 @@
 # the system's language; a silent install puts exactly the portable folder's files into Program
 # Files with a Start-menu shortcut and an entry among the installed apps; the installed program
 # starts and saves its settings; a silent uninstall takes away all it installed and leaves the
-# settings. Runs under xvfb-run.
+# settings; an update goes where the earlier installation is. Runs under xvfb-run.
 #   test_installer.sh SETUP PORTABLE_FOLDER SHORTCUTINFO VERSION WORKDIR
 set -euo pipefail
 
@@ -11,7 +11,7 @@ setup=$1 portable=$2 shortcutinfo=$3 version=$4
 source "$(dirname "$0")/wine-session.sh"
 wine_session_start "$5"
 
-# The system's language picks the installer's texts, shown first in its window title; English
+# The system's language picks the installer's texts, as its window title shows; English
 # is also what any other language gets.
 for case in "en_US.UTF-8=Tavrin Setup" "es_ES.UTF-8=Instalación de Tavrin" \
     "es_MX.UTF-8=Instalación de Tavrin" "de_DE.UTF-8=Tavrin Setup"; do
@@ -61,8 +61,9 @@ done <"$session_dir/expected-files"
 # The size Windows shows, in KiB, against what is installed.
 size=$(($(value EstimatedSize)))
 actual=$(find "$installed" -type f -printf '%s\n' | awk '{ sum += $1 } END { print int(sum / 1024) }')
-[ $((size - actual)) -le 64 ] && [ $((actual - size)) -le 64 ] ||
+if ((size - actual > 64 || actual - size > 64)); then
     fail "EstimatedSize is $size KiB, the installed files take $actual KiB"
+fi
 
 start_menu=$(run_wine cmd /c echo %ProgramData% 2>/dev/null | tr -d '\r')'\Microsoft\Windows\Start Menu\Programs'
 shortcut=$(run_wine "$shortcutinfo" "$start_menu\\Tavrin.lnk" 2>/dev/null | tr -d '\r') ||
@@ -73,7 +74,7 @@ for expected in "target=$install_dir\\tavrin.exe" "working_folder=$install_dir" 
 done
 
 # The installed program, started as the shortcut starts it, saves its settings when closed.
-(cd "$installed" && exec env LC_ALL="$WINE_LANGUAGE" wine tavrin.exe) &
+(cd "$installed" && exec env LC_ALL="$wine_language" wine tavrin.exe) &
 tavrin=$!
 window=$(find_window Tavrin 60) || fail "the installed program showed no window"
 close_and_wait "$window" "$tavrin"

@@ -17,7 +17,7 @@ folder=$session_dir/unpacked/$(basename "$zip" .zip)
 
 # start: starts the program from its folder, as Explorer does; sets tavrin and window.
 start() {
-    (cd "$folder" && exec env LC_ALL="$WINE_LANGUAGE" wine tavrin.exe) &
+    (cd "$folder" && exec env LC_ALL="$wine_language" wine tavrin.exe) &
     tavrin=$!
     window=$(find_window Tavrin 60) || fail "the program showed no window"
 }

@@ -1,7 +1,8 @@
+# shellcheck shell=bash
 # Sourced by the tests that run the packaged program under Wine: a fresh Wine prefix of the
 # test's own below the build folder, a window manager in the test's X server (the test runs
 # under xvfb-run), and the driving of windows as a person does. The Wine server and the window
-# manager are stopped when the test ends; the prefix, about 1 GB, is removed when it passed.
+# manager are stopped when the test ends; the prefix, over 1 GB, is removed when it passed.
 #   source wine-session.sh; wine_session_start WORKDIR
 
 wine_session_start() {
@@ -15,15 +16,15 @@ wine_session_start() {
     export WINEPREFIX=$session_dir/prefix WINEARCH=win64 WINEDEBUG=-all
     # Nothing here needs Wine's .NET or HTML engines; asking to install them would block.
     export WINEDLLOVERRIDES="mscoree,mshtml="
-    # English unless a test asks for another language; the shell itself need not know it.
-    export WINE_LANGUAGE=en_US.UTF-8
+    # The system language of the Windows programs: English unless a test asks for another.
+    # The shell itself need not know it (and has no such locale installed).
+    wine_language=en_US.UTF-8
     trap wine_session_end EXIT
     trap "exit 143" TERM INT
 
     openbox --sm-disable >"$session_dir/openbox.log" 2>&1 &
     window_manager=$!
-    local tries
-    for tries in $(seq 100); do
+    for _ in $(seq 100); do
         wmctrl -m >/dev/null 2>&1 && break
         sleep 0.1
     done
@@ -53,9 +54,9 @@ fail() {
     exit 1
 }
 
-# run_wine ARGUMENTS...: wine in the system language WINE_LANGUAGE.
+# run_wine ARGUMENTS...: wine in the system language wine_language.
 run_wine() {
-    env LC_ALL="$WINE_LANGUAGE" wine "$@"
+    env LC_ALL="$wine_language" wine "$@"
 }
 
 # windows_path_to_unix PATH: the host's path of a path inside the prefix.
@@ -73,8 +74,8 @@ profile_folder() {
 # find_window TITLE [SECONDS]: the id of the visible window whose whole title matches the
 # regular expression TITLE, once it is there.
 find_window() {
-    local title=$1 limit=${2:-60} tries id
-    for tries in $(seq $((limit * 5))); do
+    local title=$1 limit=${2:-60} id
+    for _ in $(seq $((limit * 5))); do
         # Compared here rather than by xdotool, which cannot match titles beyond ASCII.
         for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
             if [[ $(xdotool getwindowname "$id" 2>/dev/null) =~ ^($title)$ ]]; then
