@@ -2,14 +2,15 @@
 # The portable zip as a user meets it, under Wine in a fresh prefix: unpacked, the program
 # started from its folder, a profile added, the window moved, resized and closed as a window
 # manager closes it; the settings file in the Windows profile folder then holds what was shown,
-# and the next start brings it back. Runs under xvfb-run.
-#   test_portable.sh ZIP WORKDIR
+# and the next start brings it back. On a Spanish system the program's and the toolkit's
+# catalogs are found as the program looks for them (CATALOGCHECK). Runs under xvfb-run.
+#   test_portable.sh ZIP CATALOGCHECK WORKDIR
 set -euo pipefail
 
-zip=$1
+zip=$1 catalogcheck=$2
 source "$(dirname "$0")/wine-session.sh"
 [ -f "$zip" ] || fail "no $zip; build the target windows_packages first"
-wine_session_start "$2"
+wine_session_start "$3"
 
 mkdir "$session_dir/unpacked"
 (cd "$session_dir/unpacked" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
@@ -35,6 +36,16 @@ ini() {
 geometry() {
     xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | paste -sd' '
 }
+
+# A copy of the catalog check beside tavrin.exe, started from the folder as tavrin.exe is, on
+# a Mexican Spanish system: both catalogs fall back from es_MX to es.
+cp "$catalogcheck" "$folder/"
+catalogs=$(cd "$folder" && env LC_ALL=es_MX.UTF-8 wine "$(basename "$catalogcheck")" | tr -d '\r') ||
+    fail "the catalog check did not run in the unpacked folder"
+rm "$folder/$(basename "$catalogcheck")"
+for expected in locale=es_MX "program=Nuevo perfil" toolkit=Cancelar; do
+    grep -qxF "$expected" <<<"$catalogs" || fail "expected $expected from the catalogs: $catalogs"
+done
 
 settings=$(profile_folder)/.tavrin/tavrin.ini
 [ ! -e "$settings" ] || fail "a fresh prefix has a settings file already"
