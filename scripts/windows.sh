@@ -62,7 +62,6 @@ toolkit_paths() {
     # host's own Qt of the same version provides moc, rcc, uic and the other build tools.
     toolkit_options=(
         -G Ninja
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain"
         -DCMAKE_BUILD_TYPE=Release
         -DBUILD_SHARED_LIBS=ON
         -DQT_HOST_PATH=/usr
@@ -98,6 +97,7 @@ toolkit_paths() {
         -DFEATURE_system_doubleconversion=OFF
         -DFEATURE_system_libb2=OFF
     )
+    # The key covers the toolchain file's content, not its place, so every checkout shares it.
     toolkit_key=$(
         {
             echo "$qt_source_version"
@@ -157,9 +157,10 @@ ensure_source_entry() {
     printf '# Source packages of the same archives, for building the toolkit for Windows.\n%s' \
         "$entries" | "${sudo[@]}" tee "$source_entry.tmp" >/dev/null
     "${sudo[@]}" mv "$source_entry.tmp" "$source_entry"
-    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 -o Acquire::Retries=3 update -qq
     apt-cache showsrc qt6-base 2>/dev/null | grep -qx "Version: $qt_source_version" ||
-        fail "Debian's archive offers no source of qt6-base $qt_source_version"
+        fail "Debian's archive offers no source of qt6-base $qt_source_version, the version" \
+            "installed here; bring the host's Qt up to date (apt-get upgrade) and run again"
 }
 
 build_toolkit() {
@@ -181,13 +182,14 @@ build_toolkit() {
     local work=$toolkit_dir/work logs=$toolkit_dir/logs
     mkdir -p "$work" "$logs"
     step "fetching the toolkit's source from Debian" "$logs/fetch.log" \
-        bash -c 'cd "$1" && apt-get source --download-only "qt6-base=$2"' _ "$work" \
+        bash -c 'cd "$1" && apt-get -o Acquire::Retries=3 source --download-only "qt6-base=$2"' \
+        _ "$work" \
         "$qt_source_version"
     step "unpacking the toolkit's source with Debian's patches" "$logs/unpack.log" \
         bash -c 'cd "$1" && dpkg-source -x qt6-base_*.dsc src' _ "$work"
     step "configuring the toolkit" "$logs/configure.log" \
         cmake -S "$work/src" -B "$work/build" "${toolkit_options[@]}" \
-        -DCMAKE_INSTALL_PREFIX="$toolkit_prefix"
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$toolkit_prefix"
     step "building the toolkit" "$logs/build.log" cmake --build "$work/build"
     step "installing the toolkit" "$logs/install.log" cmake --install "$work/build"
     rm -rf "$work"
@@ -230,7 +232,7 @@ run_tests() {
     local log=$build_dir/logs/test.log
     echo "windows.sh: running the Windows tests under Wine (log: $log)"
     # Whatever happens to the run, no Wine server of the build's prefix outlives it.
-    trap 'scripts/wine-run.sh --stop "$build_dir/wine"' EXIT
+    trap 'scripts/wine-run.sh --stop "$build_dir/wine"; scripts/wine-run.sh --stop "$build_dir/wine-x11"' EXIT
     if ! ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" 2>&1 | tee "$log"; then
         fail "step 'running the Windows tests' failed; its log is $log"
     fi
