@@ -238,25 +238,26 @@ run_tests() {
     fi
 }
 
-# Whether the toolkit could be built within CI's 90 minutes, given what the run has used up:
-# prints why not, or nothing. It took about 1 minute to configure and 7 to build on 16 cores,
-# and 38 to build on 2; the rest of the pass takes a few minutes more. Its source and build
-# trees take about 1.5 GB, the Windows build and its Wine prefix about 2 GB.
+# Whether the toolkit could be built within CI's 90 minutes, given the seconds the run has used
+# up: prints why not, or nothing. Configuring it takes about 1 minute, building it 7 on 16 cores
+# and 38 on 2; the rest of the pass (packages, Tavrin, the tests under Wine) about 5 minutes on
+# 16 cores and 15 on 2. Its source and build trees take about 1.5 GB, the Windows build and its
+# Wine prefixes about 2.5 GB.
 cannot_build_in_time() {
     local used=$1 cores free_kib minutes left
     cores=$(nproc)
-    minutes=$((5 + 80 / cores + 40 / cores))
+    minutes=$((6 + 100 / cores))
     left=$((90 - used / 60 - 5))
     if [ "$minutes" -gt "$left" ]; then
-        echo "building the toolkit and testing would take about $minutes minutes on $cores" \
-            "cores, and CI has $left minutes left"
+        echo "building it and testing would take about $minutes minutes on $cores cores, while" \
+            "CI has $left minutes left"
         return
     fi
     mkdir -p "$toolkit_root"
     for dir in "$toolkit_root" "$source_dir"; do
         free_kib=$(df -Pk "$dir" | awk 'NR == 2 { print $4 }')
         if [ "$free_kib" -lt $((6 * 1024 * 1024)) ]; then
-            echo "building the toolkit needs about 6 GiB of free disk, and $dir has" \
+            echo "building it needs about 6 GiB of free disk, and $dir has only" \
                 "$((free_kib / 1024 / 1024)) GiB"
             return
         fi
