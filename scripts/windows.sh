@@ -213,18 +213,25 @@ configure_program() {
 }
 
 has_package_target() {
-    ninja -C "$build_dir" -t targets all 2>/dev/null | grep -q '^windows_packages:'
+    # All of the list is read: grep -q would stop early, and ninja's broken pipe fail the check.
+    ninja -C "$build_dir" -t targets all 2>/dev/null | grep '^windows_packages:' >/dev/null
+}
+
+# Whatever a failed or interrupted step left under a package's name is not a package.
+remove_packages() {
+    rm -f "$build_dir"/tavrin-*-windows-x64.zip "$build_dir"/tavrin-*-windows-x64-setup.exe
 }
 
 make_packages() {
     local log=$build_dir/logs/package.log
     echo "windows.sh: making the Windows packages (log: $log)"
+    trap 'remove_packages; exit 130' INT TERM
     if ! cmake --build "$build_dir" --target windows_packages >"$log" 2>&1; then
         tail -n 20 "$log" >&2
-        # Whatever a failed step left under a package's name is not a package.
-        rm -f "$build_dir"/tavrin-*-windows-x64.zip "$build_dir"/tavrin-*-windows-x64-setup.exe
+        remove_packages
         fail "step 'making the Windows packages' failed; its log is $log"
     fi
+    trap - INT TERM
     ls "$build_dir"/tavrin-*-windows-x64.zip "$build_dir"/tavrin-*-windows-x64-setup.exe
 }
 
