@@ -6,8 +6,9 @@
 #   scripts/windows.sh build     the toolkit, then tavrin.exe and the Windows tests in build-windows/
 #   scripts/windows.sh package   build, then the zip and the installer in build-windows/
 #   scripts/windows.sh test      package, then run the Windows tests under Wine
-#   scripts/windows.sh ci        test, or one line saying why the Windows pass is skipped when the
-#                                toolkit is not cached and could not be built in time here
+#   scripts/windows.sh ci [USED] test, or one line saying why the Windows pass is skipped when the
+#                                toolkit is not cached and could not be built within CI's 90
+#                                minutes here, of which USED seconds are gone already
 # The toolkit is kept in ${XDG_CACHE_HOME:-~/.cache}/tavrin/qt6-windows/, one folder per Qt
 # version and configuration; its source and build trees are removed once it is installed.
 set -euo pipefail
@@ -50,7 +51,8 @@ step() {
 # Sets the versions and places that the toolkit's build depends on, its options, and the cache
 # folder keyed by them; the host's Qt must be installed.
 toolkit_paths() {
-    qt_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+    qt_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev 2>/dev/null) ||
+        fail "the host's Qt (qt6-base-dev) is not installed"
     qt_version=${qt_source_version%%+*}
     qt_version=${qt_version%%-*}
     qt_host_cmake_dir=$(dpkg-query -L qt6-base-dev |
