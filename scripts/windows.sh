@@ -6,8 +6,9 @@
 #   scripts/windows.sh build     the toolkit, then tavrin.exe and the Windows tests in build-windows/
 #   scripts/windows.sh package   build, then the zip and the installer in build-windows/
 #   scripts/windows.sh test      package, then run the Windows tests under Wine
-#   scripts/windows.sh ci        test, or one line saying why the Windows pass is skipped when the
-#                                toolkit is not cached and could not be built in time here
+#   scripts/windows.sh ci [USED] test, or one line saying why the Windows pass is skipped when the
+#                                toolkit is not cached and could not be built within CI's 90
+#                                minutes here, of which USED seconds are gone already
 # The toolkit is kept in ${XDG_CACHE_HOME:-~/.cache}/tavrin/qt6-windows/, one folder per Qt
 # version and configuration; its source and build trees are removed once it is installed.
 set -euo pipefail
@@ -50,7 +51,8 @@ step() {
 # Sets the versions and places that the toolkit's build depends on, its options, and the cache
 # folder keyed by them; the host's Qt must be installed.
 toolkit_paths() {
-    qt_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+    qt_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev 2>/dev/null) ||
+        fail "the host's Qt (qt6-base-dev) is not installed"
     qt_version=${qt_source_version%%+*}
     qt_version=${qt_version%%-*}
     qt_host_cmake_dir=$(dpkg-query -L qt6-base-dev |
@@ -62,7 +64,6 @@ toolkit_paths() {
     # host's own Qt of the same version provides moc, rcc, uic and the other build tools.
     toolkit_options=(
         -G Ninja
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain"
         -DCMAKE_BUILD_TYPE=Release
         -DBUILD_SHARED_LIBS=ON
         -DQT_HOST_PATH=/usr
@@ -98,6 +99,7 @@ toolkit_paths() {
         -DFEATURE_system_doubleconversion=OFF
         -DFEATURE_system_libb2=OFF
     )
+    # The key covers the toolchain file's content, not its place, so every checkout shares it.
     toolkit_key=$(
         {
             echo "$qt_source_version"
@@ -157,9 +159,10 @@ ensure_source_entry() {
     printf '# Source packages of the same archives, for building the toolkit for Windows.\n%s' \
         "$entries" | "${sudo[@]}" tee "$source_entry.tmp" >/dev/null
     "${sudo[@]}" mv "$source_entry.tmp" "$source_entry"
-    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 -o Acquire::Retries=3 update -qq
     apt-cache showsrc qt6-base 2>/dev/null | grep -qx "Version: $qt_source_version" ||
-        fail "Debian's archive offers no source of qt6-base $qt_source_version"
+        fail "Debian's archive offers no source of qt6-base $qt_source_version, the version" \
+            "installed here; bring the host's Qt up to date (apt-get upgrade) and run again"
 }
 
 build_toolkit() {
@@ -181,13 +184,14 @@ build_toolkit() {
     local work=$toolkit_dir/work logs=$toolkit_dir/logs
     mkdir -p "$work" "$logs"
     step "fetching the toolkit's source from Debian" "$logs/fetch.log" \
-        bash -c 'cd "$1" && apt-get source --download-only "qt6-base=$2"' _ "$work" \
+        bash -c 'cd "$1" && apt-get -o Acquire::Retries=3 source --download-only "qt6-base=$2"' \
+        _ "$work" \
         "$qt_source_version"
     step "unpacking the toolkit's source with Debian's patches" "$logs/unpack.log" \
         bash -c 'cd "$1" && dpkg-source -x qt6-base_*.dsc src' _ "$work"
     step "configuring the toolkit" "$logs/configure.log" \
         cmake -S "$work/src" -B "$work/build" "${toolkit_options[@]}" \
-        -DCMAKE_INSTALL_PREFIX="$toolkit_prefix"
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$toolkit_prefix"
     step "building the toolkit" "$logs/build.log" cmake --build "$work/build"
     step "installing the toolkit" "$logs/install.log" cmake --install "$work/build"
     rm -rf "$work"
@@ -215,15 +219,21 @@ has_package_target() {
     ninja -C "$build_dir" -t targets all 2>/dev/null | grep '^windows_packages:' >/dev/null
 }
 
+# Whatever a failed or interrupted step left under a package's name is not a package.
+remove_packages() {
+    rm -f "$build_dir"/tavrin-*-windows-x64.zip "$build_dir"/tavrin-*-windows-x64-setup.exe
+}
+
 make_packages() {
     local log=$build_dir/logs/package.log
     echo "windows.sh: making the Windows packages (log: $log)"
+    trap 'remove_packages; exit 130' INT TERM
     if ! cmake --build "$build_dir" --target windows_packages >"$log" 2>&1; then
         tail -n 20 "$log" >&2
-        # Whatever a failed step left under a package's name is not a package.
-        rm -f "$build_dir"/tavrin-*-windows-x64.zip "$build_dir"/tavrin-*-windows-x64-setup.exe
+        remove_packages
         fail "step 'making the Windows packages' failed; its log is $log"
     fi
+    trap - INT TERM
     ls "$build_dir"/tavrin-*-windows-x64.zip "$build_dir"/tavrin-*-windows-x64-setup.exe
 }
 
@@ -231,31 +241,32 @@ run_tests() {
     local log=$build_dir/logs/test.log
     echo "windows.sh: running the Windows tests under Wine (log: $log)"
     # Whatever happens to the run, no Wine server of the build's prefix outlives it.
-    trap 'scripts/wine-run.sh --stop "$build_dir/wine"' EXIT
+    trap 'scripts/wine-run.sh --stop "$build_dir/wine"; scripts/wine-run.sh --stop "$build_dir/wine-x11"' EXIT
     if ! ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" 2>&1 | tee "$log"; then
         fail "step 'running the Windows tests' failed; its log is $log"
     fi
 }
 
-# Whether the toolkit could be built within CI's 90 minutes, given what the run has used up:
-# prints why not, or nothing. It took about 1 minute to configure and 7 to build on 16 cores,
-# and 38 to build on 2; the rest of the pass takes a few minutes more. Its source and build
-# trees take about 1.5 GB, the Windows build and its Wine prefix about 2 GB.
+# Whether the toolkit could be built within CI's 90 minutes, given the seconds the run has used
+# up: prints why not, or nothing. Configuring it takes about 1 minute, building it 7 on 16 cores
+# and 38 on 2; the rest of the pass (packages, Tavrin, the tests under Wine) about 5 minutes on
+# 16 cores and 15 on 2. Its source and build trees take about 1.5 GB, the Windows build and its
+# Wine prefixes about 2.5 GB.
 cannot_build_in_time() {
     local used=$1 cores free_kib minutes left
     cores=$(nproc)
-    minutes=$((5 + 80 / cores + 40 / cores))
+    minutes=$((6 + 100 / cores))
     left=$((90 - used / 60 - 5))
     if [ "$minutes" -gt "$left" ]; then
-        echo "building the toolkit and testing would take about $minutes minutes on $cores" \
-            "cores, and CI has $left minutes left"
+        echo "building it and testing would take about $minutes minutes on $cores cores, while" \
+            "CI has $left minutes left"
         return
     fi
     mkdir -p "$toolkit_root"
     for dir in "$toolkit_root" "$source_dir"; do
         free_kib=$(df -Pk "$dir" | awk 'NR == 2 { print $4 }')
         if [ "$free_kib" -lt $((6 * 1024 * 1024)) ]; then
-            echo "building the toolkit needs about 6 GiB of free disk, and $dir has" \
+            echo "building it needs about 6 GiB of free disk, and $dir has only" \
                 "$((free_kib / 1024 / 1024)) GiB"
             return
         fi

@@ -57,15 +57,26 @@ for dir in "${dirs[@]}"; do
 done
 export WINEPATH=$wine_path
 
-# Tests share the prefix and may start together: the first makes it, the others wait.
+# Tests share the prefix and may start together: the first makes it, the others wait. The Wine
+# server and the services that the first program starts outlive it, holding on to its output:
+# started here, away from any test's pipes, they keep no test waiting for them. Unless the
+# program runs alone, they stay for half a minute after the last program has ended (or until
+# --stop), so that the next test finds them ready.
 mkdir -p "$(dirname "$prefix")"
 (
     flock 9
+    # What stays running must not hold the lock.
     if [ ! -f "$prefix/system.reg" ]; then
-        wineboot --init >/dev/null 2>&1
+        wineboot --init 9>&-
         wineserver -w
     fi
-) 9>"$prefix.lock"
+    if $alone; then
+        wineserver 9>&-
+    else
+        wineserver -p30 9>&- || [ $? -eq 2 ] # 2: it runs already
+    fi
+    wine cmd /c exit 9>&-
+) 9>"$prefix.lock" </dev/null >/dev/null 2>&1
 
 if $alone; then
     status=0
