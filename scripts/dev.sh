@@ -3,7 +3,10 @@
 #   scripts/dev.sh run       install what is missing, build, start the program
 #   scripts/dev.sh build     install what is missing, build
 #   scripts/dev.sh test      install what is missing, build, run the whole test suite, then build
-#                            and run it again under AddressSanitizer and UndefinedBehaviorSanitizer
+#                            and run it again under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                            then build for Windows and run the Windows tests under Wine (see
+#                            scripts/windows.sh: skipped, with one line saying why, only when the
+#                            toolkit for Windows is not cached and there is no time to build it)
 #   scripts/dev.sh sanitize  only the second half of test: the suite under the sanitizers
 #   scripts/dev.sh package   install what is missing, build, write build/tavrin_VERSION_amd64.deb
 set -euo pipefail
@@ -48,6 +51,7 @@ run) exec build/tavrin ;;
 test)
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     sanitize
+    scripts/windows.sh ci "$SECONDS"
     ;;
 package)
     (cd build && cpack -G DEB)

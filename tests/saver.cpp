@@ -2,22 +2,23 @@
 #include "tavrinwidget.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QSettings>
 #include <QToolButton>
 
 #include <iostream>
 #include <string>
 
-// One instance of Tavrin for the two-instance test: opens the settings file as the program
-// does, shows the profiles of state "a" or "b", says "ready" and, at the word on its standard
-// input, saves them the way the program does at its end.
+// One instance of Tavrin for the two-instance test: opens the settings file it is given as the
+// program opens its own, shows the profiles of state "a" or "b", says "ready" and, at the word on
+// its standard input, saves them the way the program does at its end. The file is named on the
+// command line because the home folder cannot be moved on every platform: Windows takes it from
+// the user's account, whatever the environment says.
+//   tavrin_saver a|b FILE
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const bool a = app.arguments().value(1) == QLatin1String("a");
-    QSettings settings(QDir::homePath() + QStringLiteral("/.tavrin/tavrin.ini"),
-                       QSettings::IniFormat);
+    QSettings settings(app.arguments().value(2), QSettings::IniFormat);
     {
         MainWindow window(&settings);
         auto *newButton

@@ -86,26 +86,29 @@ void TestDamagedSettings::initTestCase()
     validTitles = {QStringLiteral("Birth"), QStringLiteral("Wedding"),
                    QStringLiteral("Café \"quoted\" = [x]; a\\b, ☕")};
     validDates = {QDate(1985, 5, 12), QDate(2010, 6, 19), QDate(1999, 12, 31)};
-    // The valid file is the one the program itself writes, so the damage starts from the real
-    // layout and encoding of every value.
+    // The valid file is written by QSettings as the program writes it, so the damage starts
+    // from the real encoding of every value. Its layout is made the same on every platform, so
+    // that each cut below leaves the same keys: the keys are set in alphabetical order, the order
+    // in which QSettings writes them on Unix (on Windows it keeps the order they were set in),
+    // and the lines end in LF (on Windows it writes CRLF; a row below adds those back).
     const QString fileName = dir.filePath(QStringLiteral("valid.ini"));
     {
         QSettings settings(fileName, QSettings::IniFormat);
         settings.beginGroup(QStringLiteral("main"));
-        settings.setValue(QStringLiteral("tab_count"), 3);
         settings.setValue(QStringLiteral("position"), QPoint(40, 30));
-        settings.setValue(QStringLiteral("size"), QSize(500, 420));
         settings.setValue(QStringLiteral("profile_count"), 7);
+        settings.setValue(QStringLiteral("size"), QSize(500, 420));
+        settings.setValue(QStringLiteral("tab_count"), 3);
         settings.endGroup();
         for (int i = 0; i < 3; ++i) {
             settings.beginGroup(QStringLiteral("tab_%1").arg(i));
-            settings.setValue(QStringLiteral("name"), validTitles.at(i));
-            settings.setValue(QStringLiteral("initial_date"), validDates.at(i));
             settings.setValue(QStringLiteral("end_date"), QDate(2020, 1, 1));
+            settings.setValue(QStringLiteral("initial_date"), validDates.at(i));
+            settings.setValue(QStringLiteral("name"), validTitles.at(i));
             settings.endGroup();
         }
     }
-    valid = readFile(fileName);
+    valid = readFile(fileName).replace("\r\n", "\n");
     QVERIFY(valid.contains("[tab_2]"));
 }
 
@@ -180,7 +183,7 @@ void TestDamagedSettings::damagedFile_data()
             << validDates << stored << 7;
 
     const qsizetype lastDate = valid.indexOf("initial_date", valid.indexOf("[tab_2]"));
-    // Keys are written in alphabetical order, so the title comes after the dates.
+    // The title comes after the dates.
     QTest::newRow("truncated inside the last initial date")
             << valid.left(lastDate + 20)
             << QStringList {validTitles.at(0), validTitles.at(1), QString()}

@@ -48,6 +48,13 @@ private:
 
 namespace {
 
+// QSettings ends the lines of the files it writes as the platform does.
+#ifdef Q_OS_WIN
+const QByteArray eol = QByteArrayLiteral("\r\n");
+#else
+const QByteArray eol = QByteArrayLiteral("\n");
+#endif
+
 TavrinWidget *page(const MainWindow &window, int index)
 {
     return static_cast<TavrinWidget *>(window.tabs->widget(index));
@@ -146,9 +153,9 @@ void TestProfileStore::profilesSurviveARestart()
     }
 
     const QByteArray text = readFile();
-    QVERIFY(text.contains("name=" + birthday.toUtf8() + '\n'));
+    QVERIFY(text.contains("name=" + birthday.toUtf8() + eol));
     // The form Tavrin's Qt 4 releases wrote too: type 14 and a 32-bit Julian day.
-    QVERIFY(text.contains("initial_date=@Variant(\\0\\0\\0\\xe\\0%L\\x1a)\n"));
+    QVERIFY(text.contains("initial_date=@Variant(\\0\\0\\0\\xe\\0%L\\x1a)" + eol));
     {
         QSettings file(fileName, QSettings::IniFormat);
         QCOMPARE(file.value("tab_2/end_date").toDate(), QDate(2030, 1, 1));

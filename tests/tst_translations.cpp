@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTabBar>
@@ -251,27 +250,15 @@ void TestTranslations::toolkitTextsInSpanish()
 }
 
 // Both ways: a text the code translates but the catalog lacks stays English in Spanish, and a
-// message the code no longer has is dead weight.
+// message the code no longer has is dead weight. The build has the translation tool scan the
+// sources.
 void TestTranslations::catalogMatchesSources()
 {
     const Catalog kept
             = readCatalog(QStringLiteral(TAVRIN_SOURCE_DIR "/translations/tavrin_es.ts"));
     QCOMPARE(kept.language, QStringLiteral("es"));
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString scanned = dir.filePath(QStringLiteral("scanned.ts"));
-    QProcess lupdate;
-    lupdate.setProcessChannelMode(QProcess::MergedChannels);
-    lupdate.start(QStringLiteral(TAVRIN_LUPDATE),
-                  {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
-                   QStringLiteral(TAVRIN_SOURCE_DIR "/src"),
-                   QStringLiteral(TAVRIN_SOURCE_DIR "/forms"), QStringLiteral("-ts"), scanned});
-    QVERIFY(lupdate.waitForFinished(60000));
-    QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0,
-             lupdate.readAll().constData());
-
-    const Catalog code = readCatalog(scanned);
+    const Catalog code = readCatalog(QStringLiteral(TAVRIN_SCANNED_CATALOG));
     QVERIFY(!code.messages.isEmpty());
     const auto absentFrom = [](const QStringList &these, const QStringList &others) {
         QStringList absent;

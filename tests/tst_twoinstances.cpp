@@ -65,14 +65,12 @@ void TestTwoInstances::savingAtTheSameMoment()
     for (int round = 0; round < 12; ++round) {
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
+        const QString file = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
         QProcess instances[2];
         for (int i = 0; i < 2; ++i) {
-            instances[i].setProcessEnvironment(environment);
             instances[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
             instances[i].start(QStringLiteral(SAVER_EXECUTABLE),
-                               {i == 0 ? QStringLiteral("a") : QStringLiteral("b")});
+                               {i == 0 ? QStringLiteral("a") : QStringLiteral("b"), file});
         }
         for (QProcess &instance : instances) {
             QVERIFY(instance.waitForReadyRead(20000));
@@ -90,8 +88,7 @@ void TestTwoInstances::savingAtTheSameMoment()
             QCOMPARE(instance.exitCode(), 0);
         }
 
-        QSettings settings(home.filePath(QStringLiteral(".tavrin/tavrin.ini")),
-                           QSettings::IniFormat);
+        QSettings settings(file, QSettings::IniFormat);
         QCOMPARE(settings.status(), QSettings::NoError);
         const auto values = contents(settings);
         const bool a = values.value(QStringLiteral("tab_0/name")) == QLatin1String("A0");

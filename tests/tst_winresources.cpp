@@ -268,8 +268,9 @@ void TestWinResources::versionStrings_data()
             << QStringLiteral("LegalCopyright") << QStringLiteral("© 2026 Tavrin Works");
     QTest::newRow("OriginalFilename")
             << QStringLiteral("OriginalFilename") << QStringLiteral("tavrin.exe");
+    // The word size of the build, which the tests share with the program.
     QTest::newRow("ProductName") << QStringLiteral("ProductName")
-                                 << QStringLiteral("Tavrin (32-bit)");
+                                 << QStringLiteral("Tavrin (%1-bit)").arg(QT_POINTER_SIZE * 8);
     QTest::newRow("ProductVersion") << QStringLiteral("ProductVersion") << version;
 }
 

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The portable zip as a user meets it, under Wine in a fresh prefix: unpacked, the program
+# started from its folder, a profile added, the window moved, resized and closed as a window
+# manager closes it; the settings file in the Windows profile folder then holds what was shown,
+# and the next start brings it back. On a Spanish system the program's and the toolkit's
+# catalogs are found as the program looks for them (CATALOGCHECK). Runs under xvfb-run.
+#   test_portable.sh ZIP CATALOGCHECK WORKDIR
+set -euo pipefail
+
+zip=$1 catalogcheck=$2
+source "$(dirname "$0")/wine-session.sh"
+[ -f "$zip" ] || fail "no $zip; build the target windows_packages first"
+wine_session_start "$3"
+
+mkdir "$session_dir/unpacked"
+(cd "$session_dir/unpacked" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
+folder=$session_dir/unpacked/$(basename "$zip" .zip)
+
+# start: starts the program from its folder, as Explorer does; sets tavrin and window.
+start() {
+    (cd "$folder" && exec env LC_ALL="$wine_language" wine tavrin.exe) &
+    tavrin=$!
+    window=$(find_window Tavrin 60) || fail "the program showed no window"
+}
+
+# ini GROUP KEY: a value of the settings file.
+ini() {
+    awk -v group="[$1]" -v key="$2" '
+        { sub(/\r$/, "") }
+        /^\[/ { in_group = ($0 == group); next }
+        in_group && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
+    ' "$settings"
+}
+
+# geometry WINDOW: the window's position and size as the X server has them.
+geometry() {
+    xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | paste -sd' '
+}
+
+# A copy of the catalog check beside tavrin.exe, started from the folder as tavrin.exe is, on
+# a Mexican Spanish system: both catalogs fall back from es_MX to es.
+cp "$catalogcheck" "$folder/"
+catalogs=$(cd "$folder" && env LC_ALL=es_MX.UTF-8 wine "$(basename "$catalogcheck")" | tr -d '\r') ||
+    fail "the catalog check did not run in the unpacked folder"
+rm "$folder/$(basename "$catalogcheck")"
+for expected in locale=es_MX "program=Nuevo perfil" toolkit=Cancelar; do
+    grep -qxF "$expected" <<<"$catalogs" || fail "expected $expected from the catalogs: $catalogs"
+done
+
+settings=$(profile_folder)/.tavrin/tavrin.ini
+[ ! -e "$settings" ] || fail "a fresh prefix has a settings file already"
+
+start
+xdotool key --clearmodifiers ctrl+t
+# Neither the default size nor a place the window manager would choose.
+xdotool windowsize --sync "$window" 610 470
+xdotool windowmove --sync "$window" 120 90
+sleep 1
+shown=$(geometry "$window")
+close_and_wait "$window" "$tavrin"
+
+[ -f "$settings" ] || fail "no settings file $settings"
+grep -q $'\r$' "$settings" || fail "the settings file does not have Windows line ends"
+[ "$(ini main tab_count)" = 2 ] || fail "tab_count is $(ini main tab_count), two tabs were shown"
+[ "$(ini main profile_count)" = 2 ] || fail "profile_count is $(ini main profile_count)"
+for tab in tab_0 tab_1; do
+    [ "$(ini $tab name)" = "New profile" ] || fail "$tab is named \"$(ini $tab name)\""
+done
+[ "$(ini main size)" = "@Size(610 470)" ] || fail "the size saved is $(ini main size)"
+saved_position=$(ini main position)
+
+start
+[ "$(geometry "$window")" = "$shown" ] ||
+    fail "the window came back at $(geometry "$window"), it was closed at $shown"
+# One more profile beside the two restored ones, to see them in the next save.
+xdotool key --clearmodifiers ctrl+t
+sleep 1
+close_and_wait "$window" "$tavrin"
+[ "$(ini main tab_count)" = 3 ] || fail "tab_count after the restart is $(ini main tab_count)"
+[ "$(ini main profile_count)" = 3 ] || fail "profile_count after the restart is $(ini main profile_count)"
+[ "$(ini main position)" = "$saved_position" ] ||
+    fail "the position moved from $saved_position to $(ini main position)"
+echo "started, saved and restored in $SECONDS s"

@@ -1,0 +1,90 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QtEndian>
+
+#include <windows.h>
+
+// What Windows itself reads from the built tavrin.exe: a program of the graphical subsystem,
+// which opens no console window, for the processor the tests are built for, with the icon group
+// and the version record compiled in.
+class TestWinExecutable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void header();
+    void versionRecord_data();
+    void versionRecord();
+    void icon();
+
+private:
+    std::wstring path;
+};
+
+void TestWinExecutable::initTestCase()
+{
+    path = QDir::toNativeSeparators(QFileInfo(QStringLiteral(TAVRIN_EXECUTABLE)).absoluteFilePath())
+                   .toStdWString();
+}
+
+void TestWinExecutable::header()
+{
+    QFile file(QStringLiteral(TAVRIN_EXECUTABLE));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    const QByteArray image = file.read(4096);
+    QVERIFY(image.startsWith("MZ"));
+    const qsizetype pe = qFromLittleEndian<quint32>(image.constData() + 0x3c);
+    QVERIFY(pe + 24 + 70 <= image.size());
+    QCOMPARE(image.mid(pe, 4), QByteArray("PE\0\0", 4));
+    const quint16 machine = qFromLittleEndian<quint16>(image.constData() + pe + 4);
+    QCOMPARE(machine,
+             quint16(QT_POINTER_SIZE == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386));
+    // The subsystem sits at the same place in the optional headers of 32- and 64-bit images.
+    const quint16 subsystem = qFromLittleEndian<quint16>(image.constData() + pe + 24 + 68);
+    QCOMPARE(subsystem, quint16(IMAGE_SUBSYSTEM_WINDOWS_GUI));
+}
+
+void TestWinExecutable::versionRecord_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("ProductName") << QStringLiteral("ProductName")
+                                 << QStringLiteral("Tavrin (%1-bit)").arg(QT_POINTER_SIZE * 8);
+    QTest::newRow("FileVersion") << QStringLiteral("FileVersion") << QStringLiteral(TAVRIN_VERSION);
+    QTest::newRow("OriginalFilename")
+            << QStringLiteral("OriginalFilename") << QStringLiteral("tavrin.exe");
+}
+
+void TestWinExecutable::versionRecord()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+    QVERIFY(size > 0);
+    QByteArray record(size, '\0');
+    QVERIFY(GetFileVersionInfoW(path.c_str(), 0, size, record.data()));
+    const std::wstring key = L"\\StringFileInfo\\000004b0\\" + name.toStdWString();
+    void *text = nullptr;
+    UINT length = 0;
+    QVERIFY(VerQueryValueW(record.constData(), key.c_str(), &text, &length));
+    QCOMPARE(QString::fromWCharArray(static_cast<const wchar_t *>(text)), value);
+}
+
+void TestWinExecutable::icon()
+{
+    // Asked for no icon, the call counts the icon groups: the one shown by Explorer and the
+    // Start menu comes first.
+    QCOMPARE(ExtractIconExW(path.c_str(), -1, nullptr, nullptr, 0), 1u);
+    HICON large = nullptr;
+    QCOMPARE(ExtractIconExW(path.c_str(), 0, &large, nullptr, 1), 1u);
+    QVERIFY(large);
+    DestroyIcon(large);
+}
+
+QTEST_MAIN(TestWinExecutable)
+#include "tst_winexecutable.moc"
