@@ -354,6 +354,9 @@ void TestShortcuts::keysReach()
     QFETCH(QString, reached);
     QFETCH(int, current);
     QFETCH(QStringList, titles);
+#ifdef Q_OS_WIN
+    QSKIP("types its keys into the X server with xdotool, which a Windows process cannot start");
+#endif
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     QVERIFY2(!xdotool.isEmpty(), "xdotool is needed (scripts/debian-packages.txt)");
 

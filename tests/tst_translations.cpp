@@ -21,6 +21,12 @@
 
 namespace {
 
+#ifdef Q_OS_WIN
+// The toolkit built for Windows is installed without catalogs of its own; the Windows packages
+// put them in "translations" beside the program, and their tests check that they load there.
+constexpr char windowsToolkitHasNoCatalogs[] = "the toolkit for Windows has no installed catalogs";
+#endif
+
 struct Catalog
 {
     QString language;
@@ -159,6 +165,11 @@ void TestTranslations::toolkitCatalog()
     QFETCH(QString, fileName);
     QFETCH(QString, locale);
     QFETCH(Source, source);
+#ifdef Q_OS_WIN
+    if (source == Source::Installed) {
+        QSKIP(windowsToolkitHasNoCatalogs);
+    }
+#endif
 
     // The program's own catalog stands in for the toolkit's in the working directory, so that
     // where a catalog came from shows in what it translates.
@@ -186,6 +197,9 @@ void TestTranslations::toolkitCatalog()
 // button, the tab's close button and the date editors' context menu.
 void TestTranslations::toolkitTextsInSpanish()
 {
+#ifdef Q_OS_WIN
+    QSKIP(windowsToolkitHasNoCatalogs);
+#endif
     QTranslator program;
     QTranslator toolkit;
     loadTranslators(QStringLiteral("es_ES"), program, toolkit);
