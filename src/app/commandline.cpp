@@ -4,7 +4,6 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QLocale>
 #include <QTranslator>
 
 #include <cstdio>
@@ -90,9 +89,7 @@ std::optional<int> CommandLine::answerBeforeToolkit(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTranslator programTranslator;
     QTranslator qtTranslator;
-    loadTranslators(QLocale::system().name(), programTranslator, qtTranslator);
-    QCoreApplication::installTranslator(&programTranslator);
-    QCoreApplication::installTranslator(&qtTranslator);
+    installTranslators(programTranslator, qtTranslator);
     Parser parser;
     return parser.respond(parser.read(arguments, false));
 }

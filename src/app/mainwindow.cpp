@@ -121,6 +121,7 @@ void MainWindow::loadSettings()
             = qMin(settings->value(QStringLiteral("tab_count"), 0).toInt(), MaxRestoredProfiles);
     placement->restore(*settings);
     profile_count = settings->value(QStringLiteral("profile_count"), profile_count).toInt();
+    const int current = settings->value(QStringLiteral("current_tab"), 0).toInt();
     settings->endGroup();
 
     // The tab bar lays out all its tabs on each insertion, even while hidden, eliding and
@@ -140,7 +141,6 @@ void MainWindow::loadSettings()
         tabs->setTabTitle(i, names.at(i));
     }
     // Without the key, or with an index no tab has, the first tab stays current.
-    const int current = settings->value(QStringLiteral("main/current_tab"), 0).toInt();
     if (current > 0 && current < tabs->count()) {
         tabs->setCurrentIndex(current);
     }

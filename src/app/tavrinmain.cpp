@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLocale>
 #include <QSettings>
 #include <QTranslator>
 
@@ -36,9 +35,7 @@ int tavrinMain(int &argc, char **argv)
 
     QTranslator programTranslator;
     QTranslator qtTranslator;
-    loadTranslators(QLocale::system().name(), programTranslator, qtTranslator);
-    QCoreApplication::installTranslator(&programTranslator);
-    QCoreApplication::installTranslator(&qtTranslator);
+    installTranslators(programTranslator, qtTranslator);
     if (const std::optional<int> status = CommandLine::answer(QCoreApplication::arguments())) {
         return *status;
     }

@@ -1,6 +1,8 @@
 #include "translators.h"
 
+#include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QString>
 #include <QTranslator>
 
@@ -17,4 +19,11 @@ void loadTranslators(const QString &localeName, QTranslator &program, QTranslato
     if (!toolkit.load(toolkitCatalog, translationsPath())) {
         (void)toolkit.load(toolkitCatalog, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     }
+}
+
+void installTranslators(QTranslator &program, QTranslator &toolkit)
+{
+    loadTranslators(QLocale::system().name(), program, toolkit);
+    QCoreApplication::installTranslator(&program);
+    QCoreApplication::installTranslator(&toolkit);
 }

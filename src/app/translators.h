@@ -13,3 +13,7 @@ QString translationsPath();
 // catalog comes from translationsPath() when there is one there, and otherwise from the
 // toolkit's installed translations, where an installed program finds it.
 void loadTranslators(const QString &localeName, QTranslator &program, QTranslator &toolkit);
+
+// Loads both catalogs for the system locale and installs them in the application, program's
+// first; the translators must outlive their use.
+void installTranslators(QTranslator &program, QTranslator &toolkit);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace {
 
 // Digits are counted as characters: some locales write digits outside the Basic
@@ -27,10 +29,9 @@ struct Grouping
 // GUI thread alone).
 const Grouping &grouping(const QLocale &locale)
 {
-    static QLocale cachedLocale(QLocale::C);
+    static std::optional<QLocale> cachedLocale;
     static Grouping cached;
-    static bool known = false;
-    if (!known || locale != cachedLocale) {
+    if (cachedLocale != locale) {
         cached.separator = locale.groupSeparator();
         const QStringList groups = locale.toString(Q_INT64_C(1000000000000000000))
                                            .split(cached.separator, Qt::SkipEmptyParts);
@@ -38,7 +39,6 @@ const Grouping &grouping(const QLocale &locale)
                               ? digitCount(groups.at(groups.size() - 2))
                               : 0;
         cachedLocale = locale;
-        known = true;
     }
     return cached;
 }

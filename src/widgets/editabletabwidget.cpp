@@ -30,15 +30,11 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
     // Wherever the focus is inside the tab widget: on the tab bar, in a page or the corner widget.
     auto *renameShortcut = new QShortcut(QKeySequence(Qt::Key_F2), this);
     renameShortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(renameShortcut, &QShortcut::activated, this, &EditableTabWidget::renameCurrentTab);
+    connect(renameShortcut, &QShortcut::activated, this, [this] { renameTab(currentIndex()); });
 
     tab_menu = new QMenu(this);
-    connect(tab_menu->addAction(tr("&Rename")), &QAction::triggered, this, [this] {
-        const int index = indexOf(menu_page);
-        if (index != -1 && isTabEnabled(index)) {
-            editTab(index);
-        }
-    });
+    connect(tab_menu->addAction(tr("&Rename")), &QAction::triggered, this,
+            [this] { renameTab(indexOf(menu_page)); });
     connect(tab_menu->addAction(tr("&Close")), &QAction::triggered, this, [this] {
         const int index = indexOf(menu_page);
         if (index != -1) {
@@ -84,9 +80,8 @@ void EditableTabWidget::editFinished()
     }
 }
 
-void EditableTabWidget::renameCurrentTab()
+void EditableTabWidget::renameTab(int index)
 {
-    const int index = currentIndex();
     if (edit_index == -1 && index != -1 && isTabEnabled(index)) {
         editTab(index);
     }
@@ -102,6 +97,11 @@ void EditableTabWidget::showTabMenu(int index, QPoint at)
     tab_menu->actions().at(0)->setEnabled(isTabEnabled(index));
     tab_menu->actions().at(1)->setEnabled(tabsClosable());
     tab_menu->popup(tabBar()->mapToGlobal(at));
+}
+
+void EditableTabWidget::showCurrentTabMenu()
+{
+    showTabMenu(currentIndex(), tabBar()->tabRect(currentIndex()).center());
 }
 
 QString EditableTabWidget::tabTitle(int index) const
@@ -185,7 +185,7 @@ bool EditableTabWidget::eventFilter(QObject *watched, QEvent *event)
             if (menuEvent->reason() == QContextMenuEvent::Mouse) {
                 showTabMenu(tabBar()->tabAt(menuEvent->pos()), menuEvent->pos());
             } else {
-                showTabMenu(currentIndex(), tabBar()->tabRect(currentIndex()).center());
+                showCurrentTabMenu();
             }
             return true;
         }
@@ -194,7 +194,7 @@ bool EditableTabWidget::eventFilter(QObject *watched, QEvent *event)
             // The toolkit turns the Menu key into a context menu event, but not Shift+F10, the
             // other key for it on the desktop.
             if (keyEvent->key() == Qt::Key_F10 && keyEvent->modifiers() == Qt::ShiftModifier) {
-                showTabMenu(currentIndex(), tabBar()->tabRect(currentIndex()).center());
+                showCurrentTabMenu();
                 return true;
             }
         }

@@ -43,9 +43,12 @@ protected:
 private:
     void editTab(int index);
     void followTabMove(int from, int to);
-    void renameCurrentTab();
+    // Opens the editor on the tab at index unless an edit is open or the tab is disabled.
+    void renameTab(int index);
     // The menu for the tab at index, at a point in the tab bar's coordinates.
     void showTabMenu(int index, QPoint at);
+    // The menu of the current tab, at its middle, as the keyboard asks for it.
+    void showCurrentTabMenu();
 
     QLineEdit *line_edit;
     QMenu *tab_menu;
