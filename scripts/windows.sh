@@ -59,8 +59,9 @@ toolkit_paths() {
         sed -n 's|/Qt6HostInfo/Qt6HostInfoConfig.cmake$||p' | head -n 1)
     [ -n "$qt_host_cmake_dir" ] || fail "the host's Qt 6 has no Qt6HostInfo package"
 
-    # Only what Tavrin and its tests use: Core, Gui, Widgets and Test with the windows and
-    # offscreen platform plugins and the Vista style, the third-party libraries bundled. The
+    # Only what Tavrin and its tests use: Core, Gui, Widgets, Network (for the local socket that
+    # keeps one window per user) and Test with the windows and offscreen platform plugins and
+    # the Vista style, the third-party libraries bundled. The
     # host's own Qt of the same version provides moc, rcc, uic and the other build tools.
     toolkit_options=(
         -G Ninja
@@ -74,7 +75,6 @@ toolkit_paths() {
         -DFEATURE_dbus=OFF
         -DFEATURE_icu=OFF
         -DFEATURE_sql=OFF
-        -DFEATURE_network=OFF
         -DFEATURE_xml=OFF
         -DFEATURE_printsupport=OFF
         -DFEATURE_concurrent=OFF

@@ -1,5 +1,6 @@
 #include "tavrinwidget.h"
 
+#include "clock.h"
 #include "groupednumber.h"
 
 #include <QLocale>
@@ -31,7 +32,7 @@ TavrinWidget::TavrinWidget(QWidget *parent, Qt::WindowFlags f)
     // or closed tab, means the date a profile is about.
     setFocusProxy(initial_date_edit);
     initial_date_edit->setDate(QDate(1970, 1, 1));
-    end_date_edit->setDate(QDate::currentDate());
+    end_date_edit->setDate(Clock::today());
     connect(initial_date_edit, &QDateEdit::dateChanged, this,
             qOverload<>(&TavrinWidget::calculateAge));
     connect(end_date_edit, &QDateEdit::dateChanged, this, qOverload<>(&TavrinWidget::calculateAge));
@@ -172,7 +173,7 @@ QString TavrinWidget::report(const QDate &idate, const QDate &fdate, const QDate
 
 void TavrinWidget::calculateAge(const QDate &idate, const QDate &fdate)
 {
-    output->setHtml(report(idate, fdate, QDate::currentDate()));
+    output->setHtml(report(idate, fdate, Clock::today()));
 }
 
 void TavrinWidget::calculateAge()
