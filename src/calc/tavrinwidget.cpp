@@ -163,12 +163,15 @@ QString TavrinWidget::report(const QDate &idate, const QDate &fdate, const QDate
         html += bullet + period.value(key) + QLatin1String("<br>");
     }
     html += bullet + period.value(6) + QLatin1String("<br><br>");
+    return html + countdown(idate, today);
+}
 
+QString TavrinWidget::countdown(const QDate &idate, const QDate &today)
+{
     // The countdown shows only the months-and-days text of the period up to the anniversary,
     // so only that one is made (the other six would be a third of the report's own work).
-    const Period countdown = measure(today, nextAnniversary(idate, today));
-    html += tr("%1 until next birthday/anniversary").arg(countdown.monthsAndDays());
-    return html;
+    const Period period = measure(today, nextAnniversary(idate, today));
+    return tr("%1 until next birthday/anniversary").arg(period.monthsAndDays());
 }
 
 void TavrinWidget::calculateAge(const QDate &idate, const QDate &fdate)

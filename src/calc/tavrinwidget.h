@@ -30,6 +30,9 @@ public:
     // falls on 1 March in common years, where the breakdown reaches a whole year too.
     static QDate nextAnniversary(const QDate &date, const QDate &today);
 
+    // The line below the report: the months and days from today to the next anniversary.
+    static QString countdown(const QDate &idate, const QDate &today);
+
     // The pane's HTML for the two dates, with the countdown counted from today.
     static QString report(const QDate &idate, const QDate &fdate, const QDate &today);
 

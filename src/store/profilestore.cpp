@@ -2,6 +2,7 @@
 
 #include "savereport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -20,6 +21,11 @@ QString profileGroup(int index)
 ProfileStore::ProfileStore(QSettings &settings)
     : settings(settings)
 { }
+
+QString ProfileStore::defaultFileName()
+{
+    return QDir::homePath() + QStringLiteral("/.tavrin/tavrin.ini");
+}
 
 QDate ProfileStore::firstDate()
 {

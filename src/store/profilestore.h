@@ -55,6 +55,10 @@ public:
 
     explicit ProfileStore(QSettings &settings);
 
+    // The user's settings file: ".tavrin/tavrin.ini" in the home folder. The folder is made by
+    // the settings object when it first writes the file.
+    static QString defaultFileName();
+
     // What the file holds, as the window restores it. A missing, unreadable or damaged file
     // reads as what can be made of it: defaults where nothing can.
     Contents load();
