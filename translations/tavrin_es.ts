@@ -87,6 +87,13 @@
     </message>
 </context>
 <context>
+    <name>ReportPane</name>
+    <message>
+        <source>Co&amp;py Report</source>
+        <translation>Copiar el &amp;informe</translation>
+    </message>
+</context>
+<context>
     <name>SaveReport</name>
     <message>
         <source>The profiles could not be saved to %1: %2.</source>

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "keyboardnavigation.h"
+#include "reportpane.h"
 #include "tavrinwidget.h"
 #include "windowplacement.h"
 
@@ -59,6 +60,10 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     connect(closeShortcut, &QShortcut::activated, this,
             [this] { deleteTab(tabs->currentIndex()); });
     new KeyboardNavigation(this, tabs, {tabs->tabBar(), newButton, about_button});
+    auto *copyShortcut = new QShortcut(ReportPane::copyReportKey(), this);
+    connect(copyShortcut, &QShortcut::activated, this,
+            [this] { copyReport(tabs->currentIndex()); });
+    tabs->addTabMenuAction(ReportPane::copyReportText(), [this](int index) { copyReport(index); });
 
     placement = new WindowPlacement(this);
     connect(about_button, &QToolButton::clicked, this, &MainWindow::showAbout);
@@ -77,11 +82,26 @@ MainWindow::~MainWindow()
 void MainWindow::addTab()
 {
     ++profile_count;
-    auto *page = new TavrinWidget(tabs);
+    TavrinWidget *page = newPage();
     tabs->setTabTitle(tabs->addTab(page, QString()), tr("New profile"));
     tabs->setCurrentWidget(page);
     // The page's focus proxy, its initial date, is what a new profile is filled in from.
     page->setFocus(Qt::OtherFocusReason);
+}
+
+TavrinWidget *MainWindow::newPage()
+{
+    auto *page = new TavrinWidget(tabs);
+    connect(page->output, &ReportPane::copyReportRequested, this,
+            [this, page] { copyReport(tabs->indexOf(page)); });
+    return page;
+}
+
+void MainWindow::copyReport(int index) const
+{
+    if (const auto *page = qobject_cast<const TavrinWidget *>(tabs->widget(index))) {
+        page->copyReport(tabs->tabTitle(index));
+    }
 }
 
 void MainWindow::deleteTab(int index)
@@ -117,7 +137,7 @@ void MainWindow::loadSettings()
     // measuring every title: N profiles made N squared titles to lay out. So the tabs go in
     // untitled and get their titles once all are in.
     for (const Profile &profile : contents.profiles) {
-        auto *page = new TavrinWidget(tabs);
+        TavrinWidget *page = newPage();
         tabs->addTab(page, QString());
         page->setInitialDate(profile.initialDate);
     }

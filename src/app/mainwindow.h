@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QSettings;
+class TavrinWidget;
 class WindowPlacement;
 
 // The top-level window: a header with the logo and the About button above the tab set that
@@ -34,6 +35,9 @@ protected slots:
 private:
     void loadSettings();
     void saveSettings();
+    // A page whose pane's Copy Report copies its tab's report.
+    TavrinWidget *newPage();
+    void copyReport(int index) const;
 
     int profile_count = 0;
     WindowPlacement *placement = nullptr;

@@ -29,28 +29,30 @@ QString ReportText::plainText() const
 
 QString ReportText::html() const
 {
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head>"
-                                  "<body>\n<p>");
-    for (qsizetype i = 0; i < heading.size(); ++i) {
-        const QString line = heading.at(i).toHtmlEscaped();
-        html += i == 0 ? QLatin1String("<b>") + line + QLatin1String("</b>") : line;
-        html += QLatin1String("<br>\n");
+    QStringList top;
+    for (const QString &line : heading) {
+        top.append(line.toHtmlEscaped());
     }
-    html += QLatin1String("</p>\n<p>");
+    if (!top.isEmpty()) {
+        top.first() = QLatin1String("<b>") + top.first() + QLatin1String("</b>");
+    }
+    QStringList paragraphs = {top.join(QLatin1String("<br>\n"))};
     if (!ok) {
-        html += report.constFirst().toHtmlEscaped();
+        paragraphs.append(report.constFirst().toHtmlEscaped());
     } else {
         // As the pane shows them: the first line large and bold, the next six after a bullet,
         // which is a character here so that the paste needs no picture.
-        html += QLatin1String("<big><b>") + report.constFirst().toHtmlEscaped()
-                + QLatin1String("</b></big><br>\n");
+        QStringList period = {QLatin1String("<big><b>") + report.constFirst().toHtmlEscaped()
+                              + QLatin1String("</b></big>")};
         for (qsizetype i = 1; i < report.size() - 1; ++i) {
-            html += QStringLiteral("\u2022 ") + report.at(i).toHtmlEscaped()
-                    + QLatin1String("<br>\n");
+            period.append(QStringLiteral("\u2022 ") + report.at(i).toHtmlEscaped());
         }
-        html += QLatin1String("</p>\n<p>") + report.constLast().toHtmlEscaped();
+        paragraphs.append(period.join(QLatin1String("<br>\n")));
+        paragraphs.append(report.constLast().toHtmlEscaped());
     }
-    return html + QLatin1String("</p>\n</body></html>\n");
+    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n"
+                          "<p>%1</p>\n</body></html>\n")
+            .arg(paragraphs.join(QLatin1String("</p>\n<p>")));
 }
 
 QString ReportText::printable(const QString &text)

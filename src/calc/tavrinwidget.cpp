@@ -2,8 +2,12 @@
 
 #include "clock.h"
 #include "groupednumber.h"
+#include "reporttext.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QMimeData>
 
 namespace {
 
@@ -56,6 +60,18 @@ void TavrinWidget::setInitialDate(const QDate &date)
 void TavrinWidget::setEndDate(const QDate &date)
 {
     end_date_edit->setDate(date);
+}
+
+void TavrinWidget::copyReport(const QString &title) const
+{
+    const QStringList heading
+            = {title, label->text() + QLatin1Char(' ') + initial_date_edit->text(),
+               label_2->text() + QLatin1Char(' ') + end_date_edit->text()};
+    const ReportText text(heading, initialDate(), endDate(), Clock::today());
+    auto *data = new QMimeData;
+    data->setText(text.plainText());
+    data->setHtml(text.html());
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 namespace {

@@ -21,6 +21,10 @@ public:
     void setInitialDate(const QDate &date);
     void setEndDate(const QDate &date);
 
+    // Puts the whole report on the clipboard, as plain text and as HTML: the profile's title,
+    // the two dates as the editors show them, then the report counted from today.
+    void copyReport(const QString &title) const;
+
     // The seven lines describing the period, keys 0 to 6: years-months-days, months-days,
     // weeks-days, days, hours, minutes, seconds. Empty, and *ok false, when end < initial.
     static QMap<int, QString> breakDownPeriod(const QDate &initial, const QDate &end,
