@@ -21,12 +21,10 @@ namespace {
 
 enum class Request { Run, Help, Version, Report, Between, Mistake, LeftToToolkit };
 
-// A date as the page's editors show it: the locale's short format with a four-digit year.
-QString shownDate(const QDate &date)
+// Dates as the page's editors show them: the locale's short format with a four-digit year.
+QString shownDateFormat()
 {
-    const QLocale locale = QLocale::system();
-    return locale.toString(date,
-                           DateEdit::fourDigitYearFormat(locale.dateFormat(QLocale::ShortFormat)));
+    return DateEdit::fourDigitYearFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
 }
 
 // A calendar date in the ISO 8601 form YYYY-MM-DD, and nothing else: no time, no week date.
@@ -149,14 +147,17 @@ private:
             return fail(CommandLine::tr("no profiles are saved in %1.").arg(file));
         }
         const QDate today = Clock::today();
+        const QLocale locale = QLocale::system();
+        const QString dateFormat = shownDateFormat();
         QString text;
         for (const Profile &profile : profiles) {
             if (!text.isEmpty()) {
                 text += QLatin1Char('\n');
             }
-            const QStringList heading = {ReportText::printable(profile.title),
-                                         TavrinWidget::tr("Initial date:") + QLatin1Char(' ')
-                                                 + shownDate(profile.initialDate)};
+            const QStringList heading
+                    = {ReportText::printable(profile.title),
+                       TavrinWidget::tr("Initial date:") + QLatin1Char(' ')
+                               + locale.toString(profile.initialDate, dateFormat)};
             text += ReportText(heading, profile.initialDate, today, today).plainText();
         }
         write(stdout, text);

@@ -89,7 +89,8 @@ struct Period
 
     QString monthsAndDays() const
     {
-        return TavrinWidget::tr("%1 months %2 days").arg(formatNumber(totalMonths())).arg(days);
+        return TavrinWidget::tr("%1 months %2 days")
+                .arg(formatNumber(totalMonths()), QString::number(days));
     }
 };
 
@@ -135,11 +136,14 @@ QMap<int, QString> TavrinWidget::breakDownPeriod(const QDate &initial, const QDa
 
     const Period period = measure(initial, end);
     const qint64 totalDays = period.totalDays;
-    result.insert(
-            0,
-            tr("%1 years %2 months %3 days").arg(period.years).arg(period.months).arg(period.days));
+    // One pass over each text for all its numbers: a chain of arg() calls scans it once per
+    // number, which was most of the cost of a breakdown.
+    result.insert(0, tr("%1 years %2 months %3 days")
+                             .arg(QString::number(period.years), QString::number(period.months),
+                                  QString::number(period.days)));
     result.insert(1, period.monthsAndDays());
-    result.insert(2, tr("%1 weeks %2 days").arg(formatNumber(totalDays / 7)).arg(totalDays % 7));
+    result.insert(2, tr("%1 weeks %2 days")
+                             .arg(formatNumber(totalDays / 7), QString::number(totalDays % 7)));
     result.insert(3, tr("%1 days").arg(formatNumber(totalDays)));
     result.insert(4, tr("%1 hours").arg(formatNumber(totalDays * 24)));
     result.insert(5, tr("%1 minutes").arg(formatNumber(totalDays * 1440)));
