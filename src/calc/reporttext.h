@@ -20,15 +20,13 @@ public:
     // The same as a whole HTML document, every text escaped.
     QString html() const;
 
-    // The seven lines and the countdown, or the one line of the error.
-    QStringList lines() const { return report; }
-
     // A text as the terminal prints it: control characters and line separators, which could
     // move the cursor, start an escape sequence or break the report's lines, become U+FFFD.
     static QString printable(const QString &text);
 
 private:
     QStringList heading;
+    // The seven lines and the countdown, or the one line of the error.
     QStringList report;
     bool ok = false;
 };
