@@ -36,6 +36,7 @@ private slots:
     void storeKeepsAnUnknownPosition();
     void storeDatesAreTheEditors();
     void storeReportsAFileItCannotUse();
+    void storeReportsAFileItCannotRead();
     void size_data();
     void size();
     void position_data();
@@ -456,6 +457,21 @@ void TestProfileStore::storeReportsAFileItCannotUse()
     QCOMPARE(store.writeOut(), QStringLiteral("The profiles could not be saved to %1: %2.")
                                        .arg(QDir::toNativeSeparators(fileName), folder));
     QVERIFY(QFileInfo(fileName).isDir());
+}
+
+// A file without read permission reads as no profiles, and says why. Permissions bind neither
+// the superuser nor, through these calls, Windows.
+void TestProfileStore::storeReportsAFileItCannotRead()
+{
+    writeFile(threeProfiles("tab_count=3\n"));
+    QVERIFY(QFile::setPermissions(fileName, QFileDevice::WriteOwner));
+    if (QFileInfo(fileName).isReadable()) {
+        QSKIP("the file stays readable: permissions do not bind this user");
+    }
+    QSettings settings(fileName, QSettings::IniFormat);
+    ProfileStore store(settings);
+    QVERIFY(store.load().profiles.isEmpty());
+    QCOMPARE(store.readProblem(), QStringLiteral("permission denied"));
 }
 
 void TestProfileStore::size_data()
