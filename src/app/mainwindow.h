@@ -22,6 +22,7 @@ public:
     explicit MainWindow(QSettings *settings, QWidget *parent = nullptr, Qt::WindowFlags f = {});
     ~MainWindow() override;
 
+    // The most profiles a start restores: as many as the store reads.
     static constexpr int MaxRestoredProfiles = ProfileStore::MaxProfiles;
 
     // Profiles ever created through addTab(), carried from run to run.

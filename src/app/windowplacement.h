@@ -12,10 +12,10 @@
 
 class QWidget;
 
-// The main window's place, size and maximized state, applied from and taken into the values the
-// settings file keeps. A window comes back where its title bar can be reached; a maximized window
-// keeps the place and size it returns to. Where the window system does not tell a window's position
-// (Wayland), the stored position is neither applied nor overwritten.
+// The main window's place, size and maximized state, applied from and taken into the values
+// the settings file keeps. A window comes back where its title bar can be reached; a maximized
+// window keeps the place and size it returns to. Where the window system does not tell a
+// window's position (Wayland), the stored position is neither applied nor overwritten.
 class WindowPlacement : public QObject
 {
     Q_OBJECT
