@@ -14,7 +14,9 @@ class QMenu;
 // From the keyboard, F2 renames the current tab. A tab's context menu (right button, the Menu key
 // or Shift+F10 on the tab bar) offers Rename and Close; Close asks for the tab's closing as its
 // close button does. An edit that ends with the focus still in the editor hands the focus to the
-// current page, whose focus proxy (if any) picks the widget to receive it.
+// current page, whose focus proxy (if any) picks the widget to receive it. Making another tab
+// current, from the keyboard or by adding one, ends the edit first, as a press on another tab
+// does.
 class EditableTabWidget : public QTabWidget
 {
     Q_OBJECT
@@ -56,4 +58,7 @@ private:
     QPointer<QWidget> menu_page;
     // The tab being edited, kept current while tabs come, go and move; -1 when no edit is open.
     int edit_index;
+    // The page of the tab being edited, to tell a switch to another tab from the index changes
+    // that closing a tab before it makes.
+    QPointer<QWidget> edit_page;
 };
