@@ -1,5 +1,6 @@
 #pragma once
 
+#include "closedprofiles.h"
 #include "ui_mainwindow.h"
 
 #include <QPoint>
@@ -7,11 +8,14 @@
 #include <QWidget>
 
 class QSettings;
+class QShortcut;
+class QToolButton;
 class WindowPlacement;
 
 // The top-level window: a header with the logo and the About button above the tab set that
 // holds one profile (a TavrinWidget) per tab. Profiles and geometry are read from the settings
-// in the constructor and written back in the destructor, never in between.
+// in the constructor and written back once: when the window closes, where a failed write can
+// still be retried, or else (the run ended by a signal or the session) in the destructor.
 class MainWindow : public QWidget, public Ui::MainWindow
 {
     Q_OBJECT
@@ -22,7 +26,15 @@ public:
 
     // A damaged or hand-edited tab_count must not make start-up build tabs without end, so
     // no more profiles than this are restored; the groups beyond it stay in the file unread.
+    // No more are made or reopened while the program runs either, or they would be lost at the
+    // next start.
     static constexpr int MaxRestoredProfiles = 300;
+
+    // The save made as the window closed: none yet (the destructor then puts the profiles into
+    // the settings, for whoever writes them out), the file written, or a failed write that the
+    // user chose to discard.
+    enum class ClosingSave { NotMade, Written, Discarded };
+    ClosingSave closingSave() const { return closing_save; }
 
     // Profiles ever created through addTab(), carried from run to run.
     int profileCount() const { return profile_count; }
@@ -32,11 +44,22 @@ protected slots:
     void deleteTab(int index);
     void showAbout();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void loadSettings();
     void saveSettings();
+    void reopenTab(const ClosedProfiles::Profile &profile);
+    // Greys out what would make a profile past the limit, and says why.
+    void updateRoom();
 
     int profile_count = 0;
+    ClosingSave closing_save = ClosingSave::NotMade;
+    bool closing = false;
+    QToolButton *new_button = nullptr;
+    QShortcut *new_shortcut = nullptr;
+    ClosedProfiles *closed_profiles = nullptr;
     WindowPlacement *placement = nullptr;
     QSettings *settings = nullptr;
 };

@@ -112,6 +112,14 @@ void EditableTabWidget::showTabMenu(int index, QPoint at)
     tab_menu->popup(tabBar()->mapToGlobal(at));
 }
 
+void EditableTabWidget::addTabMenuAction(QAction *action)
+{
+    if (tab_menu->actions().size() == 2) {
+        tab_menu->addSeparator();
+    }
+    tab_menu->addAction(action);
+}
+
 void EditableTabWidget::showCurrentTabMenu()
 {
     showTabMenu(currentIndex(), tabBar()->tabRect(currentIndex()).center());

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTabWidget>
 
+class QAction;
 class QLineEdit;
 class QMenu;
 
@@ -32,6 +33,10 @@ public:
     // the tab's tool tip shows it whole.
     QString tabTitle(int index) const;
     void setTabTitle(int index, const QString &title);
+
+    // Adds an action to every tab's menu, below the widget's own: for what the tab set's owner
+    // does beside renaming and closing one tab.
+    void addTabMenuAction(QAction *action);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
