@@ -2,8 +2,9 @@
 # The portable zip as a user meets it, under Wine in a fresh prefix: unpacked, the program
 # started from its folder, a profile added, the window moved, resized and closed as a window
 # manager closes it; the settings file in the Windows profile folder then holds what was shown,
-# and the next start brings it back; a start beside it brings that window forward and ends. On a Spanish system the program's and the toolkit's
-# catalogs are found as the program looks for them (CATALOGCHECK). Runs under xvfb-run.
+# and the next start brings it back; a start beside it brings that window forward and ends. On a
+# Spanish system the program's and the toolkit's catalogs are found as the program looks for them
+# (CATALOGCHECK). Runs under xvfb-run.
 #   test_portable.sh ZIP CATALOGCHECK WORKDIR
 set -euo pipefail
 
