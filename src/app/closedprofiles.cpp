@@ -24,6 +24,11 @@ ClosedProfiles::~ClosedProfiles() = default;
 
 void ClosedProfiles::remember(const Profile &profile)
 {
+    // Holding Ctrl+W on the last tab closes a fresh one at every key repeat; the oldest go
+    // first, long after anyone would go back to them.
+    if (closed.size() == MaxKept) {
+        closed.removeFirst();
+    }
     closed.append(profile);
     update();
 }

@@ -27,7 +27,10 @@ public:
         int index = 0;
     };
 
-    // The action's shortcut works anywhere in window.
+    // How many closed profiles are kept, the most recent.
+    static constexpr int MaxKept = 300;
+
+    // The action's shortcut works anywhere in the given window.
     explicit ClosedProfiles(QWidget *window);
     ~ClosedProfiles() override;
 
