@@ -1,4 +1,5 @@
 #include "editabletabwidget.h"
+#include "keyboardnavigation.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -68,6 +69,8 @@ private slots:
     void tabMenu_data();
     void tabMenu();
     void renameKeyWithoutTabs();
+    void switchingTabsEndsTheEdit_data();
+    void switchingTabsEndsTheEdit();
 
 private:
     void showTabs(const QStringList &titles,
@@ -704,6 +707,51 @@ void TestEditableTabWidget::renameKeyWithoutTabs()
     QTRY_VERIFY(tabs->hasFocus());
     key(Qt::Key_F2);
     QVERIFY(!editor()->isVisible());
+}
+
+void TestEditableTabWidget::switchingTabsEndsTheEdit_data()
+{
+    QTest::addColumn<int>("switchKey");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("current");
+    QTest::newRow("Ctrl+Page Down")
+            << int(Qt::Key_PageDown) << Qt::KeyboardModifiers(Qt::ControlModifier) << 2;
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                              << 2;
+    QTest::newRow("Ctrl+Page Up") << int(Qt::Key_PageUp)
+                                  << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+    QTest::newRow("Ctrl+Shift+Tab")
+            << int(Qt::Key_Backtab)
+            << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << 0;
+    QTest::newRow("made current by the program") << 0 << Qt::KeyboardModifiers() << 0;
+}
+
+// F2 on the middle tab, a title typed, another tab made current, more typed, Return: the title
+// typed before the switch is the middle tab's, and what follows renames nothing. The keys are
+// the window's, as in the program.
+void TestEditableTabWidget::switchingTabsEndsTheEdit()
+{
+    QFETCH(int, switchKey);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, current);
+    showTabs(threeTitles);
+    new KeyboardNavigation(window.get(), tabs, {});
+    tabs->setCurrentIndex(1);
+    tabs->currentWidget()->setFocus();
+    key(Qt::Key_F2);
+    QVERIFY(editor()->isVisible());
+    QTest::keyClicks(editor(), QStringLiteral("Renamed"));
+    if (switchKey != 0) {
+        key(Qt::Key(switchKey), modifiers);
+    } else {
+        tabs->setCurrentIndex(current);
+    }
+    QCOMPARE(tabs->currentIndex(), current);
+    QVERIFY(!editor()->isVisible());
+    QVERIFY(QApplication::focusWidget() != editor());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" more"));
+    key(Qt::Key_Return);
+    QCOMPARE(titles(), QStringList({"Alpha", "Renamed", "Gamma"}));
 }
 
 QTEST_MAIN(TestEditableTabWidget)

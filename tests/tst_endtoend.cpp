@@ -1,8 +1,10 @@
 #include "mainwindow.h"
+#include "singleinstance.h"
 #include "tavrinwidget.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -70,6 +72,17 @@ private slots:
     void fullDisk_data();
     void fullDisk();
     void logout();
+    void secondStartBringsFirstForward_data();
+    void secondStartBringsFirstForward();
+    void startedTogether();
+    void leftBehind_data();
+    void leftBehind();
+    void firstFrozen();
+    void reopenAndRename();
+    void profileLimit();
+    void retryAfterMending();
+    void ignoredAtStart_data();
+    void ignoredAtStart();
 
 private:
     // Runs a helper program to its end; its standard output, trimmed.
@@ -82,10 +95,21 @@ private:
     QString start(QProcess &tavrin, const QString &home, const QString &workDir,
                   const QStringList &wrapper = {},
                   const QProcessEnvironment &extra = QProcessEnvironment());
+    // Sets up the program's environment and folder for start() or a start of one's own.
+    void prepare(QProcess &tavrin, const QString &home, const QString &workDir,
+                 const QProcessEnvironment &extra = QProcessEnvironment());
+    // Starts the program while another runs on the same home, and waits for its end.
+    void startAgain(QProcess &second, const QString &home, const QString &workDir);
+    // The visible windows titled "Tavrin", of any process.
+    QStringList visibleWindows();
+    // Keys pressed in the active window, 100 ms apart.
+    void keys(const QStringList &keys);
+    // A home whose settings file holds the profiles "Profile 0", "Profile 1" and so on.
+    void writeProfiles(const QString &home, int count, int current = 0);
     void closeAndWait(QProcess &tavrin, const QString &window);
     // Ends the program through its window or with SIGTERM when its settings cannot be written,
-    // and checks that it says so: in a dialog only when its window was closed, on standard
-    // error always, and with a status that is not success.
+    // and checks that it says so: in a dialog only when its window was closed (where Discard is
+    // chosen), on standard error always, and with a status that is not success.
     void endUnsaved(QProcess &tavrin, const QString &window, const QString &ending,
                     const QString &home, const QString &reason);
     // Ctrl+T twice in the active window: three profiles.
@@ -175,8 +199,8 @@ QString TestEndToEnd::findWindow(const QProcess &tavrin, const QString &other)
     return QString();
 }
 
-QString TestEndToEnd::start(QProcess &tavrin, const QString &home, const QString &workDir,
-                            const QStringList &wrapper, const QProcessEnvironment &extra)
+void TestEndToEnd::prepare(QProcess &tavrin, const QString &home, const QString &workDir,
+                           const QProcessEnvironment &extra)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -186,6 +210,52 @@ QString TestEndToEnd::start(QProcess &tavrin, const QString &home, const QString
     tavrin.setProcessEnvironment(environment);
     tavrin.setWorkingDirectory(workDir);
     tavrin.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+}
+
+void TestEndToEnd::startAgain(QProcess &second, const QString &home, const QString &workDir)
+{
+    prepare(second, home, workDir);
+    second.start(tavrinPath, {});
+    if (!second.waitForFinished(20000)) {
+        second.kill();
+        second.waitForFinished();
+    }
+}
+
+QStringList TestEndToEnd::visibleWindows()
+{
+    QProcess search;
+    search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--name"), QStringLiteral("^Tavrin$")});
+    search.waitForFinished();
+    return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void TestEndToEnd::keys(const QStringList &keys)
+{
+    run(xdotool,
+        QStringList {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")}
+                + keys);
+    QTest::qWait(300);
+}
+
+void TestEndToEnd::writeProfiles(const QString &home, int count, int current)
+{
+    QSettings settings(home + QStringLiteral("/.tavrin/tavrin.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("main/tab_count"), count);
+    settings.setValue(QStringLiteral("main/current_tab"), current);
+    for (int i = 0; i < count; ++i) {
+        settings.beginGroup(QStringLiteral("tab_%1").arg(i));
+        settings.setValue(QStringLiteral("name"), QStringLiteral("Profile %1").arg(i));
+        settings.setValue(QStringLiteral("initial_date"), QDate(1950 + i % 70, 1 + i % 12, 1));
+        settings.endGroup();
+    }
+}
+
+QString TestEndToEnd::start(QProcess &tavrin, const QString &home, const QString &workDir,
+                            const QStringList &wrapper, const QProcessEnvironment &extra)
+{
+    prepare(tavrin, home, workDir, extra);
     if (wrapper.isEmpty()) {
         tavrin.start(tavrinPath, {});
     } else {
@@ -228,12 +298,14 @@ void TestEndToEnd::endUnsaved(QProcess &tavrin, const QString &window, const QSt
             dialog = findWindow(tavrin, window);
         }
         QVERIFY2(!dialog.isEmpty(), "no message about the failed save appeared");
+        // The window stays while the question is open.
+        QVERIFY(visibleWindows().contains(window));
         QTest::qWait(300);
         QVERIFY(QGuiApplication::primaryScreen()
                         ->grabWindow(dialog.toULongLong())
                         .save(artefactDir + QStringLiteral("/endtoend-save-failed.png")));
         run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
-                      QStringLiteral("key"), QStringLiteral("Return")});
+                      QStringLiteral("key"), QStringLiteral("alt+d")});
     } else {
         // No one is there to read a dialog, and one would keep the program from ending.
         QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
@@ -832,6 +904,304 @@ void TestEndToEnd::logout()
     QVERIFY(askSession(QStringLiteral("xfce4-session-logout"),
                        {QStringLiteral("--logout"), QStringLiteral("--fast")}));
     endsSavingThreeProfiles(tavrin, home.path(), "the program did not end with the session");
+}
+
+// A second start while the program runs opens no window of its own: the running one comes back
+// from the task bar, raised and active, and the second ends with success. Whatever the home's
+// path is, the name it is known by fits.
+void TestEndToEnd::secondStartBringsFirstForward_data()
+{
+    QTest::addColumn<QString>("homeName");
+    QTest::newRow("plain home") << QStringLiteral("home");
+    QTest::newRow("long home with letters beyond ASCII")
+            << QStringLiteral("Ñandú ホーム/") + QString(120, u'x') + QStringLiteral("/")
+                       + QString(120, u'ý');
+}
+
+void TestEndToEnd::secondStartBringsFirstForward()
+{
+    QFETCH(QString, homeName);
+    QTemporaryDir base;
+    QTemporaryDir workDir;
+    QVERIFY(base.isValid() && workDir.isValid());
+    const QString home = base.filePath(homeName);
+    QVERIFY(QDir().mkpath(home));
+    QProcess first;
+    const QString window = start(first, home, workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    run(xdotool, {QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+    QTRY_VERIFY(visibleWindows().isEmpty());
+
+    QProcess second;
+    startAgain(second, home, workDir.path());
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(), QStringList {window}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(run(xdotool, {QStringLiteral("getactivewindow")}), window, 10000);
+    QCOMPARE(first.state(), QProcess::Running);
+    closeAndWait(first, window);
+    QCOMPARE(QDir(home + QStringLiteral("/.tavrin")).entryList(QDir::Files | QDir::Hidden),
+             {QStringLiteral("tavrin.ini")});
+}
+
+// Two starts at the same instant, on a home that has never seen the program: one window, and
+// the start that did not make it ends with success.
+void TestEndToEnd::startedTogether()
+{
+    for (int round = 0; round < 3; ++round) {
+        QTemporaryDir home;
+        QTemporaryDir workDir;
+        QVERIFY(home.isValid() && workDir.isValid());
+        QProcess starts[2];
+        for (QProcess &tavrin : starts) {
+            prepare(tavrin, home.path(), workDir.path());
+        }
+        for (QProcess &tavrin : starts) {
+            tavrin.start(tavrinPath, {});
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(starts[0].state() == QProcess::NotRunning
+                                         || starts[1].state() == QProcess::NotRunning,
+                                 20000);
+        QProcess &ended = starts[0].state() == QProcess::NotRunning ? starts[0] : starts[1];
+        QProcess &running = &ended == &starts[0] ? starts[1] : starts[0];
+        QCOMPARE(ended.exitCode(), 0);
+        QString window;
+        QTRY_VERIFY_WITH_TIMEOUT(!(window = findWindow(running)).isEmpty(), 20000);
+        QTest::qWait(500);
+        QCOMPARE(visibleWindows(), QStringList {window});
+        closeAndWait(running, window);
+    }
+}
+
+// What a program killed with SIGKILL leaves (its lock and its socket), or a plain file where
+// the socket goes, keeps no one from starting, and the new instance answers later starts.
+void TestEndToEnd::leftBehind_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("lock and socket of a killed program") << true;
+    QTest::newRow("a plain file where the socket goes") << false;
+}
+
+void TestEndToEnd::leftBehind()
+{
+    QFETCH(bool, killed);
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".tavrin"))));
+    const QString socket
+            = SingleInstance::serverName(home.filePath(QStringLiteral(".tavrin/tavrin.ini")));
+    const auto removeSocket = qScopeGuard([&socket] { QFile::remove(socket); });
+    QProcess tavrin;
+    if (killed) {
+        QVERIFY2(!start(tavrin, home.path(), workDir.path()).isEmpty(),
+                 "no window of the program appeared");
+        QCOMPARE(::kill(pid_t(tavrin.processId()), SIGKILL), 0);
+        QVERIFY(tavrin.waitForFinished(20000));
+        QVERIFY(QFile::exists(home.filePath(QStringLiteral(".tavrin/running.lock"))));
+    } else {
+        QFile plain(socket);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write("not a socket\n");
+    }
+    QVERIFY(QFileInfo::exists(socket));
+
+    const QString window = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    QProcess second;
+    startAgain(second, home.path(), workDir.path());
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(visibleWindows(), QStringList {window});
+    closeAndWait(tavrin, window);
+    QVERIFY(!QFileInfo::exists(socket));
+}
+
+// A running program that does not answer (stopped here) is not joined by a second window: the
+// second start gives up after a few seconds and says so. The command line's answers need no
+// one and come at once.
+void TestEndToEnd::firstFrozen()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    QProcess first;
+    const QString window = start(first, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+    const auto resume = qScopeGuard([&first] { ::kill(pid_t(first.processId()), SIGCONT); });
+
+    QProcess version;
+    prepare(version, home.path(), workDir.path());
+    version.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    version.start(tavrinPath, {QStringLiteral("--version")});
+    QVERIFY(version.waitForFinished(20000));
+    QCOMPARE(version.exitCode(), 0);
+    QVERIFY(version.readAllStandardOutput().startsWith("Tavrin "));
+    QVERIFY2(clock.elapsed() < SingleInstance::AnswerTimeout,
+             qPrintable(QStringLiteral("--version took %1 ms").arg(clock.elapsed())));
+
+    QProcess second;
+    clock.restart();
+    startAgain(second, home.path(), workDir.path());
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY(clock.elapsed() >= SingleInstance::AnswerTimeout);
+    const QString errors = QString::fromLocal8Bit(second.readAllStandardError());
+    QVERIFY2(errors.contains(QStringLiteral("Tavrin is already running with %1/.tavrin/tavrin.ini, "
+                                            "but it does not answer.")
+                                     .arg(home.path())),
+             qPrintable(errors));
+    QCOMPARE(visibleWindows(), QStringList {window});
+
+    QCOMPARE(::kill(pid_t(first.processId()), SIGCONT), 0);
+    closeAndWait(first, window);
+}
+
+// Ctrl+W twice, Ctrl+Shift+T twice: both profiles come back where they were, with their
+// titles and dates. Then F2, a title typed, Ctrl+Page Down in mid-edit, more typed, Return: the
+// title goes to the tab it was typed on.
+void TestEndToEnd::reopenAndRename()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    writeProfiles(home.path(), 3, 1);
+    QProcess tavrin;
+    const QString window = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    keys({QStringLiteral("ctrl+w"), QStringLiteral("ctrl+w"), QStringLiteral("ctrl+shift+t"),
+          QStringLiteral("ctrl+shift+t")});
+    keys({QStringLiteral("F2")});
+    run(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                  QStringLiteral("Renamed")});
+    keys({QStringLiteral("ctrl+Next")});
+    run(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                  QStringLiteral("more")});
+    keys({QStringLiteral("Return")});
+    closeAndWait(tavrin, window);
+
+    QSettings saved(home.filePath(QStringLiteral(".tavrin/tavrin.ini")), QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("main/tab_count")).toInt(), 3);
+    QCOMPARE(saved.value(QStringLiteral("main/current_tab")).toInt(), 2);
+    const QStringList titles {QStringLiteral("Profile 0"), QStringLiteral("Renamed"),
+                              QStringLiteral("Profile 2")};
+    for (int i = 0; i < 3; ++i) {
+        saved.beginGroup(QStringLiteral("tab_%1").arg(i));
+        QCOMPARE(saved.value(QStringLiteral("name")).toString(), titles.at(i));
+        QCOMPARE(saved.value(QStringLiteral("initial_date")).toDate(), QDate(1950 + i, 1 + i, 1));
+        QCOMPARE(saved.value(QStringLiteral("end_date")).toDate(), QDate::currentDate());
+        saved.endGroup();
+    }
+}
+
+// At the limit neither Ctrl+T nor Ctrl+Shift+T makes a profile, and the "New" button is greyed
+// out; below it both work again.
+void TestEndToEnd::profileLimit()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    constexpr int limit = MainWindow::MaxRestoredProfiles;
+    writeProfiles(home.path(), limit);
+    QProcess tavrin;
+    const QString window = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    // Closed, reopened, refused; closed again, replaced by a new one, and that one not reopened.
+    keys({QStringLiteral("ctrl+t"), QStringLiteral("ctrl+w"), QStringLiteral("ctrl+shift+t"),
+          QStringLiteral("ctrl+t"), QStringLiteral("ctrl+w"), QStringLiteral("ctrl+t"),
+          QStringLiteral("ctrl+shift+t")});
+    QSettings oracleSettings(workDir.filePath(QStringLiteral("oracle.ini")), QSettings::IniFormat);
+    {
+        MainWindow oracle(&oracleSettings);
+        oracle.setAttribute(Qt::WA_DontShowOnScreen);
+        oracle.show();
+        QCoreApplication::processEvents();
+        // Hovered, the greyed-out button tells why.
+        run(xdotool, {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                      QString::number(centreOf(oracle.tabs->cornerWidget(), &oracle).x()),
+                      QString::number(centreOf(oracle.tabs->cornerWidget(), &oracle).y())});
+    }
+    QFile::remove(workDir.filePath(QStringLiteral("oracle.ini")));
+    QTest::qWait(1500);
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            artefactDir + QStringLiteral("/endtoend-profile-limit.png")));
+    closeAndWait(tavrin, window);
+
+    QSettings saved(home.filePath(QStringLiteral(".tavrin/tavrin.ini")), QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("main/tab_count")).toInt(), limit);
+    QCOMPARE(saved.value(QStringLiteral("main/profile_count")).toInt(), 1);
+    QCOMPARE(saved.value(QStringLiteral("tab_0/name")).toString(), QStringLiteral("Profile 1"));
+    QCOMPARE(saved.value(QStringLiteral("tab_%1/name").arg(limit - 2)).toString(),
+             QStringLiteral("Profile %1").arg(limit - 1));
+    QCOMPARE(saved.value(QStringLiteral("tab_%1/name").arg(limit - 1)).toString(),
+             QStringLiteral("New profile"));
+    QVERIFY(!saved.contains(QStringLiteral("tab_%1/name").arg(limit)));
+}
+
+// The settings folder is a file when the window closes: the window stays, the question names
+// the cause, Escape does not answer it; the file removed and Retry chosen, the profiles are
+// saved and the run ends with success.
+void TestEndToEnd::retryAfterMending()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    const QString folder = home.filePath(QStringLiteral(".tavrin"));
+    {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("in the way\n");
+    }
+    QProcess tavrin;
+    const QString window = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    addTwoProfiles();
+    run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-c"), window});
+    QString dialog;
+    QTRY_VERIFY_WITH_TIMEOUT(!(dialog = findWindow(tavrin, window)).isEmpty(), 10000);
+    QVERIFY(visibleWindows().contains(window));
+    run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
+                  QStringLiteral("key"), QStringLiteral("Escape")});
+    QVERIFY(!tavrin.waitForFinished(1000));
+    QCOMPARE(findWindow(tavrin, window), dialog);
+
+    QVERIFY(QFile::remove(folder));
+    run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
+                  QStringLiteral("key"), QStringLiteral("Return")});
+    endsSavingThreeProfiles(tavrin, home.path(), "the program did not end after Retry");
+}
+
+// A signal ignored when the program was started (nohup, a background job of a shell) leaves it
+// running; the window still ends it with its profiles saved.
+void TestEndToEnd::ignoredAtStart_data()
+{
+    QTest::addColumn<QStringList>("wrapper");
+    QTest::addColumn<int>("number");
+    QTest::newRow("SIGHUP under nohup")
+            << QStringList {QStandardPaths::findExecutable(QStringLiteral("nohup"))} << int(SIGHUP);
+    QTest::newRow("SIGINT ignored by the shell")
+            << QStringList {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                            QStringLiteral("trap '' INT; exec \"$0\"")}
+            << int(SIGINT);
+}
+
+void TestEndToEnd::ignoredAtStart()
+{
+    QFETCH(QStringList, wrapper);
+    QFETCH(int, number);
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    QProcess tavrin;
+    const QString window = start(tavrin, home.path(), workDir.path(), wrapper);
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    addTwoProfiles();
+    QCOMPARE(::kill(pid_t(tavrin.processId()), number), 0);
+    QVERIFY2(!tavrin.waitForFinished(1500), "the ignored signal ended the program");
+    run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-c"), window});
+    endsSavingThreeProfiles(tavrin, home.path(), "the program did not end on the close request");
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -147,12 +147,15 @@ void TestInterruptedSave::killedWhileSaving()
         // No temporary copy of the file is ever left. A kill while the file is locked against
         // other instances leaves the lock behind, and a kill while a stale lock is being taken
         // over leaves the lock of that too; the next save takes them over, as their owner is
-        // gone, and removes them.
-        const QStringList entries
+        // gone, and removes them. A kill before the end leaves the running instance's lock,
+        // which the next start takes over.
+        QStringList entries
                 = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        entries.removeAll(QStringLiteral("running.lock"));
         QCOMPARE(entries.first(), QStringLiteral("tavrin.ini"));
         for (const QString &entry : entries.mid(1)) {
-            QVERIFY2(QRegularExpression(QStringLiteral("^tavrin\\.ini\\.lock(\\.rmlock)*$"))
+            QVERIFY2(QRegularExpression(
+                             QStringLiteral("^(tavrin\\.ini|running)\\.lock(\\.rmlock)*$"))
                              .match(entry)
                              .hasMatch(),
                      qPrintable(entry));

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "tavrinwidget.h"
 
+#include <QAction>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -20,8 +21,12 @@ private slots:
     void closingTheOnlyTabReplacesIt();
     void closingAnotherTabKeepsTheRest();
     void aboutBox();
+    void reopenClosedProfiles();
+    void profileLimit();
 
 private:
+    // The tab menu's "Reopen Closed Tab", which also carries Ctrl+Shift+T.
+    static QAction *reopenAction(MainWindow &window);
     QTemporaryDir dir;
     QString fileName;
 };
@@ -124,6 +129,95 @@ void TestMainWindow::aboutBox()
                                   "All rights reserved.<br><br>"
                                   "<a href=\"https://www.tavrinworks.org/tavrin/\">"
                                   "www.tavrinworks.org/tavrin/</a>"));
+}
+
+QAction *TestMainWindow::reopenAction(MainWindow &window)
+{
+    for (QAction *action : window.actions()) {
+        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// Closed profiles come back most recent first, each with its title and both dates, where its
+// tab was, and current. Closing the last tab remembers it too, beside its replacement.
+void TestMainWindow::reopenClosedProfiles()
+{
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    QAction *reopen = reopenAction(window);
+    QVERIFY(reopen);
+    QCOMPARE(reopen->text(), QStringLiteral("Re&open Closed Tab"));
+    QVERIFY(!reopen->isEnabled());
+    auto *newButton = qobject_cast<QToolButton *>(window.tabs->cornerWidget(Qt::TopRightCorner));
+    newButton->click();
+    newButton->click();
+    const auto page = [&window](int index) {
+        return static_cast<TavrinWidget *>(window.tabs->widget(index));
+    };
+    for (int i = 0; i < 3; ++i) {
+        window.tabs->setTabTitle(i, QStringLiteral("profile %1").arg(i));
+        page(i)->setInitialDate(QDate(1980 + i, 1, 1));
+        page(i)->setEndDate(QDate(2020 + i, 6, 1));
+    }
+    emit window.tabs->tabCloseRequested(1);
+    emit window.tabs->tabCloseRequested(1);
+    QVERIFY(reopen->isEnabled());
+
+    reopen->trigger();
+    QCOMPARE(window.tabs->count(), 2);
+    QCOMPARE(window.tabs->currentIndex(), 1);
+    QCOMPARE(window.tabs->tabTitle(1), QStringLiteral("profile 2"));
+    reopen->trigger();
+    QCOMPARE(window.tabs->currentIndex(), 1);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(window.tabs->tabTitle(i), QStringLiteral("profile %1").arg(i));
+        QCOMPARE(page(i)->initialDate(), QDate(1980 + i, 1, 1));
+        QCOMPARE(page(i)->endDate(), QDate(2020 + i, 6, 1));
+    }
+    QVERIFY(!reopen->isEnabled());
+    QCOMPARE(window.profileCount(), 3);
+}
+
+// At the limit "New" is greyed out and tells why, and neither it, Ctrl+T nor Reopen makes a
+// profile; below it all of them work again.
+void TestMainWindow::profileLimit()
+{
+    constexpr int limit = MainWindow::MaxRestoredProfiles;
+    {
+        QSettings file(fileName, QSettings::IniFormat);
+        file.setValue(QStringLiteral("main/tab_count"), limit);
+    }
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAction *reopen = reopenAction(window);
+    auto *newButton = qobject_cast<QToolButton *>(window.tabs->cornerWidget(Qt::TopRightCorner));
+    QCOMPARE(window.tabs->count(), limit);
+    QVERIFY(!newButton->isEnabled());
+    QCOMPARE(newButton->toolTip(),
+             QStringLiteral("Tavrin holds at most 300 profiles: close one to make room for a new "
+                            "one."));
+    QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(window.tabs->count(), limit);
+
+    emit window.tabs->tabCloseRequested(0);
+    emit window.tabs->tabCloseRequested(0);
+    QVERIFY(newButton->isEnabled());
+    QCOMPARE(newButton->toolTip(), QStringLiteral("Create new tab"));
+    QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(window.tabs->count(), limit - 1);
+    QVERIFY(reopen->isEnabled());
+    QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(window.tabs->count(), limit);
+    QVERIFY(!reopen->isEnabled());
+    QVERIFY(!newButton->isEnabled());
+    reopen->trigger();
+    QCOMPARE(window.tabs->count(), limit);
+    QCOMPARE(window.profileCount(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)

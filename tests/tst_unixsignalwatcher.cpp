@@ -15,6 +15,8 @@ private slots:
     void announcedOnce_data();
     void announcedOnce();
     void previousHandlerRestored();
+    void ignoredStaysIgnored_data();
+    void ignoredStaysIgnored();
 };
 
 namespace {
@@ -71,6 +73,36 @@ void TestUnixSignalWatcher::previousHandlerRestored()
     QCOMPARE(std::raise(SIGHUP), 0);
     QCOMPARE(int(previousHandlerCalls), 1);
     QCOMPARE(sigaction(SIGHUP, &original, nullptr), 0);
+}
+
+void TestUnixSignalWatcher::ignoredStaysIgnored_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("SIGHUP under nohup") << int(SIGHUP);
+    QTest::newRow("SIGINT in a background job") << int(SIGINT);
+}
+
+// A signal ignored at start passes the program by, with the watcher and after it; the others
+// are still announced.
+void TestUnixSignalWatcher::ignoredStaysIgnored()
+{
+    QFETCH(int, number);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction original = {};
+    QCOMPARE(sigaction(number, &ignore, &original), 0);
+    {
+        UnixSignalWatcher watcher;
+        QCOMPARE(std::raise(number), 0);
+        QTest::qWait(50);
+        QCOMPARE(watcher.receivedSignal(), 0);
+        QCOMPARE(std::raise(SIGTERM), 0);
+        QTRY_COMPARE(watcher.receivedSignal(), int(SIGTERM));
+    }
+    struct sigaction after = {};
+    QCOMPARE(sigaction(number, &original, &after), 0);
+    QVERIFY(after.sa_handler == SIG_IGN);
 }
 
 QTEST_GUILESS_MAIN(TestUnixSignalWatcher)

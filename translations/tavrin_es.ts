@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="en">
 <context>
+    <name>ClosedProfiles</name>
+    <message>
+        <source>Re&amp;open Closed Tab</source>
+        <translation>Rea&amp;brir pestaña cerrada</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Show this help and exit.</source>
@@ -85,6 +92,25 @@
         <source>About %1</source>
         <translation>Acerca de %1</translation>
     </message>
+    <message>
+        <source>Tavrin holds at most %1 profiles: close one to make room for a new one.</source>
+        <translation>Tavrin admite como máximo %1 perfiles: cierre uno para dejar sitio a uno nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>RetrySaveDialog</name>
+    <message>
+        <source>Mend the cause and choose Retry, or choose Discard to close without saving the profiles.</source>
+        <translation>Corrija la causa y elija Reintentar, o elija Descartar para cerrar sin guardar los perfiles.</translation>
+    </message>
+    <message>
+        <source>&amp;Retry</source>
+        <translation>&amp;Reintentar</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Descartar</translation>
+    </message>
 </context>
 <context>
     <name>ReportPane</name>
@@ -122,6 +148,17 @@
     <message>
         <source>the file system is read-only</source>
         <translation>el sistema de archivos es de solo lectura</translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>Tavrin is already running with %1, but it does not answer. Wait for it to answer, or end it and start Tavrin again.</source>
+        <translation>Tavrin ya se está ejecutando con %1, pero no responde. Espere a que responda, o ciérrelo y vuelva a iniciar Tavrin.</translation>
+    </message>
+    <message>
+        <source>A later start of Tavrin cannot bring this window forward, as %1 cannot be used: %2.</source>
+        <translation>Un inicio posterior de Tavrin no podrá traer esta ventana al frente, ya que %1 no se puede usar: %2.</translation>
     </message>
 </context>
 <context>

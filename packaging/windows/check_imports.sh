@@ -12,11 +12,11 @@ objdump=${2:-x86_64-w64-mingw32-objdump}
 
 # DLLs that are part of every 64-bit Windows 10 and 11, in lower case.
 windows_dlls=" advapi32.dll authz.dll bcrypt.dll cfgmgr32.dll comctl32.dll comdlg32.dll
- crypt32.dll d2d1.dll d3d11.dll d3d12.dll d3d9.dll dcomp.dll dwmapi.dll dwrite.dll dxgi.dll
- gdi32.dll imm32.dll iphlpapi.dll kernel32.dll mpr.dll msimg32.dll msvcrt.dll netapi32.dll
- ntdll.dll ole32.dll oleacc.dll oleaut32.dll opengl32.dll powrprof.dll propsys.dll
+ crypt32.dll d2d1.dll d3d11.dll d3d12.dll d3d9.dll dcomp.dll dnsapi.dll dwmapi.dll dwrite.dll
+ dxgi.dll gdi32.dll imm32.dll iphlpapi.dll kernel32.dll mpr.dll msimg32.dll msvcrt.dll
+ netapi32.dll ntdll.dll ole32.dll oleacc.dll oleaut32.dll opengl32.dll powrprof.dll propsys.dll
  rpcrt4.dll secur32.dll setupapi.dll shcore.dll shell32.dll shlwapi.dll user32.dll
- userenv.dll uxtheme.dll version.dll winmm.dll winspool.drv ws2_32.dll wtsapi32.dll "
+ userenv.dll uxtheme.dll version.dll winhttp.dll winmm.dll winspool.drv ws2_32.dll wtsapi32.dll "
 
 is_windows_dll() {
     case $1 in

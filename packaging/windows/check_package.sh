@@ -20,7 +20,8 @@ name=$(basename "$zip" .zip)
 [ "$(ls -A "$work")" = "$name" ] || fail "the zip should hold the one folder $name: $(ls -A "$work")"
 folder=$work/$name
 
-for file in tavrin.exe platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qt_es.qm; do
+for file in tavrin.exe Qt6Network.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
+    translations/qt_es.qm; do
     [ -f "$folder/$file" ] || fail "no $file"
 done
 

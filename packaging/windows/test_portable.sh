@@ -2,8 +2,9 @@
 # The portable zip as a user meets it, under Wine in a fresh prefix: unpacked, the program
 # started from its folder, a profile added, the window moved, resized and closed as a window
 # manager closes it; the settings file in the Windows profile folder then holds what was shown,
-# and the next start brings it back. On a Spanish system the program's and the toolkit's
-# catalogs are found as the program looks for them (CATALOGCHECK). Runs under xvfb-run.
+# and the next start brings it back; a start beside it brings that window forward and ends. On a
+# Spanish system the program's and the toolkit's catalogs are found as the program looks for them
+# (CATALOGCHECK). Runs under xvfb-run.
 #   test_portable.sh ZIP CATALOGCHECK WORKDIR
 set -euo pipefail
 
@@ -72,6 +73,16 @@ saved_position=$(ini main position)
 start
 [ "$(geometry "$window")" = "$shown" ] ||
     fail "the window came back at $(geometry "$window"), it was closed at $shown"
+
+# A second start while the program runs shows no window of its own: the running one comes back
+# from the task bar and the second ends with success.
+xdotool windowminimize --sync "$window"
+status=0
+(cd "$folder" && exec env LC_ALL="$wine_language" timeout 60 wine tavrin.exe) || status=$?
+[ "$status" -eq 0 ] || fail "a second start ended with status $status"
+sleep 1
+visible=$(xdotool search --onlyvisible --name '^Tavrin$' | paste -sd' ')
+[ "$visible" = "$window" ] || fail "after a second start the windows titled Tavrin are: $visible"
 # One more profile beside the two restored ones, to see them in the next save.
 xdotool key --clearmodifiers ctrl+t
 sleep 1

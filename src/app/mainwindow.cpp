@@ -2,9 +2,11 @@
 
 #include "keyboardnavigation.h"
 #include "reportpane.h"
+#include "retrysavedialog.h"
 #include "tavrinwidget.h"
 #include "windowplacement.h"
 
+#include <QCloseEvent>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
@@ -17,6 +19,11 @@ namespace {
 QString aboutTitle()
 {
     return MainWindow::tr("About %1").arg(QStringLiteral("Tavrin"));
+}
+
+QString newTabToolTip()
+{
+    return MainWindow::tr("Create new tab");
 }
 
 } // namespace
@@ -42,28 +49,31 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
 
     tabs->setMovable(true);
 
-    auto *newButton = new QToolButton(this);
-    newButton->setText(tr("&New"));
-    newButton->setToolTip(tr("Create new tab"));
-    newButton->setIcon(QIcon(QPixmap(QStringLiteral(":/icons/tab_new.png"))));
-    newButton->setIconSize(QSize(32, 32));
-    connect(newButton, &QToolButton::clicked, this, &MainWindow::addTab);
-    tabs->setCornerWidget(newButton, Qt::TopRightCorner);
+    new_button = new QToolButton(this);
+    new_button->setText(tr("&New"));
+    new_button->setToolTip(newTabToolTip());
+    new_button->setIcon(QIcon(QPixmap(QStringLiteral(":/icons/tab_new.png"))));
+    new_button->setIconSize(QSize(32, 32));
+    connect(new_button, &QToolButton::clicked, this, &MainWindow::addTab);
+    tabs->setCornerWidget(new_button, Qt::TopRightCorner);
 
     tabs->setTabsClosable(true);
     connect(tabs, &QTabWidget::tabCloseRequested, this, &MainWindow::deleteTab);
 
     // The keys of other tabbed programs, doing what the "New" and close buttons do.
-    auto *newShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
-    connect(newShortcut, &QShortcut::activated, this, &MainWindow::addTab);
+    new_shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(new_shortcut, &QShortcut::activated, this, &MainWindow::addTab);
     auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     connect(closeShortcut, &QShortcut::activated, this,
             [this] { deleteTab(tabs->currentIndex()); });
-    new KeyboardNavigation(this, tabs, {tabs->tabBar(), newButton, about_button});
+    new KeyboardNavigation(this, tabs, {tabs->tabBar(), new_button, about_button});
     auto *copyShortcut = new QShortcut(ReportPane::copyReportKey(), this);
     connect(copyShortcut, &QShortcut::activated, this,
             [this] { copyReport(tabs->currentIndex()); });
     tabs->addTabMenuAction(ReportPane::copyReportText(), [this](int index) { copyReport(index); });
+    closed_profiles = new ClosedProfiles(this);
+    tabs->addTabMenuAction(closed_profiles->reopenAction());
+    connect(closed_profiles, &ClosedProfiles::reopenRequested, this, &MainWindow::reopenTab);
 
     placement = new WindowPlacement(this);
     connect(about_button, &QToolButton::clicked, this, &MainWindow::showAbout);
@@ -72,21 +82,45 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     if (tabs->count() <= 0) {
         addTab();
     }
+    updateRoom();
 }
 
 MainWindow::~MainWindow()
 {
-    saveSettings();
+    if (closing_save == ClosingSave::NotMade) {
+        saveSettings();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Asked to close again while the question about a failed save is open: that one decides.
+    if (closing) {
+        event->ignore();
+        return;
+    }
+    if (closing_save == ClosingSave::NotMade) {
+        closing = true;
+        saveSettings();
+        closing_save = RetrySaveDialog::writeOut(store, this) ? ClosingSave::Written
+                                                              : ClosingSave::Discarded;
+        closing = false;
+    }
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::addTab()
 {
+    if (tabs->count() >= MaxRestoredProfiles) {
+        return;
+    }
     ++profile_count;
     TavrinWidget *page = newPage();
     tabs->setTabTitle(tabs->addTab(page, QString()), tr("New profile"));
     tabs->setCurrentWidget(page);
     // The page's focus proxy, its initial date, is what a new profile is filled in from.
     page->setFocus(Qt::OtherFocusReason);
+    updateRoom();
 }
 
 TavrinWidget *MainWindow::newPage()
@@ -106,7 +140,11 @@ void MainWindow::copyReport(int index) const
 
 void MainWindow::deleteTab(int index)
 {
-    QWidget *page = tabs->widget(index);
+    auto *page = static_cast<TavrinWidget *>(tabs->widget(index));
+    if (!page) {
+        return;
+    }
+    closed_profiles->remember({tabs->tabTitle(index), page->initialDate(), page->endDate(), index});
     tabs->removeTab(index);
     delete page;
     if (tabs->count() <= 0) {
@@ -115,6 +153,31 @@ void MainWindow::deleteTab(int index)
         // The focus went down with the closed page, or stays where the close was asked from.
         tabs->currentWidget()->setFocus(Qt::OtherFocusReason);
     }
+    updateRoom();
+}
+
+void MainWindow::reopenTab(const ClosedProfiles::Profile &profile)
+{
+    TavrinWidget *page = newPage();
+    const int index = tabs->insertTab(qMin(profile.index, tabs->count()), page, QString());
+    tabs->setTabTitle(index, profile.title);
+    page->setInitialDate(profile.initialDate);
+    page->setEndDate(profile.endDate);
+    tabs->setCurrentWidget(page);
+    page->setFocus(Qt::OtherFocusReason);
+    updateRoom();
+}
+
+void MainWindow::updateRoom()
+{
+    const bool room = tabs->count() < MaxRestoredProfiles;
+    new_button->setEnabled(room);
+    new_shortcut->setEnabled(room);
+    new_button->setToolTip(room ? newTabToolTip()
+                                : tr("Tavrin holds at most %1 profiles: close one to make room "
+                                     "for a new one.")
+                                           .arg(MaxRestoredProfiles));
+    closed_profiles->setRoomForMore(room);
 }
 
 void MainWindow::showAbout()

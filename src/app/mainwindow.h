@@ -1,5 +1,6 @@
 #pragma once
 
+#include "closedprofiles.h"
 #include "profilestore.h"
 #include "ui_mainwindow.h"
 
@@ -8,12 +9,16 @@
 #include <QWidget>
 
 class QSettings;
+class QShortcut;
+class QToolButton;
 class TavrinWidget;
 class WindowPlacement;
 
 // The top-level window: a header with the logo and the About button above the tab set that
 // holds one profile (a TavrinWidget) per tab. Profiles and geometry are read from the settings
-// in the constructor and written back in the destructor, never in between, through the store.
+// in the constructor and written back once, through the store: when the window closes, where a
+// failed write can still be retried, or else (the run ended by a signal or the session) in the
+// destructor.
 class MainWindow : public QWidget, public Ui::MainWindow
 {
     Q_OBJECT
@@ -22,8 +27,15 @@ public:
     explicit MainWindow(QSettings *settings, QWidget *parent = nullptr, Qt::WindowFlags f = {});
     ~MainWindow() override;
 
-    // The most profiles a start restores: as many as the store reads.
+    // The most profiles a start restores, and so the most the window makes or reopens while it
+    // runs: more would be lost at the next start.
     static constexpr int MaxRestoredProfiles = ProfileStore::MaxProfiles;
+
+    // The save made as the window closed: none yet (the destructor then puts the profiles into
+    // the settings, for whoever writes them out), the file written, or a failed write that the
+    // user chose to discard.
+    enum class ClosingSave { NotMade, Written, Discarded };
+    ClosingSave closingSave() const { return closing_save; }
 
     // Profiles ever created through addTab(), carried from run to run.
     int profileCount() const { return profile_count; }
@@ -33,14 +45,25 @@ protected slots:
     void deleteTab(int index);
     void showAbout();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void loadSettings();
     void saveSettings();
     // A page whose pane's Copy Report copies its tab's report.
     TavrinWidget *newPage();
     void copyReport(int index) const;
+    void reopenTab(const ClosedProfiles::Profile &profile);
+    // Greys out what would make a profile past the limit, and says why.
+    void updateRoom();
 
     int profile_count = 0;
+    ClosingSave closing_save = ClosingSave::NotMade;
+    bool closing = false;
+    QToolButton *new_button = nullptr;
+    QShortcut *new_shortcut = nullptr;
+    ClosedProfiles *closed_profiles = nullptr;
     WindowPlacement *placement = nullptr;
     ProfileStore store;
 };

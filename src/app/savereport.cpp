@@ -43,9 +43,10 @@ QString SaveReport::writeOut(QSettings &settings)
     settings.sync();
     const int error = errno;
 
-    bool failed = settings.status() == QSettings::AccessError;
     // The status keeps the first error met: one from reading a damaged file would hide a write
-    // that failed. A file that was written has been replaced.
+    // that failed, and one from a write that failed would hide the success of a second try. A
+    // file that was written has been replaced.
+    bool failed = settings.status() == QSettings::AccessError && before != QSettings::AccessError;
     if (!failed && before != QSettings::NoError) {
         const FileState now(fileName);
         failed = !now.exists || now == old;

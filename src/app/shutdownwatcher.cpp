@@ -20,17 +20,25 @@ ShutdownWatcher::ShutdownWatcher(QObject *parent)
         if (manager.allowsInteraction()) {
             manager.release();
             sessionEnding = true;
-            QCoreApplication::quit();
+            endLoop();
         }
     });
 #endif
 #ifdef Q_OS_UNIX
     signalWatcher = new UnixSignalWatcher(this);
-    connect(signalWatcher, &UnixSignalWatcher::signalReceived, qApp, &QCoreApplication::quit);
+    connect(signalWatcher, &UnixSignalWatcher::signalReceived, this, &ShutdownWatcher::endLoop);
 #endif
 }
 
 ShutdownWatcher::~ShutdownWatcher() = default;
+
+void ShutdownWatcher::endLoop()
+{
+    // Not quit(), which closes the windows first: closing the window is what a user at the
+    // screen does, and may ask what to do about a failed save. This end leaves the window open,
+    // and the save without questions to its destructor.
+    QCoreApplication::exit(0);
+}
 
 bool ShutdownWatcher::unattended() const
 {

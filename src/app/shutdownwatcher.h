@@ -5,10 +5,10 @@
 class UnixSignalWatcher;
 
 // The other ways a run ends besides closing the window: the desktop session ending (logout,
-// shutdown) and, on Unix, SIGTERM, SIGINT and SIGHUP. Each ends the event loop with quit(), as
-// closing the last window does, so the window saves its profiles on the usual path. Keep the
-// watcher alive until the settings file is written: a second signal during the save then finds
-// the handler still in place and changes nothing.
+// shutdown) and, on Unix, SIGTERM, SIGINT and SIGHUP. Each ends the event loop, and any dialog's
+// loop within it, with the window still open, which then saves its profiles when it is
+// destroyed, asking no one. Keep the watcher alive until the settings file is written: a second
+// signal during the save then finds the handler still in place and changes nothing.
 class ShutdownWatcher : public QObject
 {
     Q_OBJECT
@@ -23,6 +23,8 @@ public:
     bool unattended() const;
 
 private:
+    void endLoop();
+
     bool sessionEnding = false;
 #ifdef Q_OS_UNIX
     UnixSignalWatcher *signalWatcher = nullptr;

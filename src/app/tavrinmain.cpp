@@ -5,6 +5,7 @@
 #include "profilestore.h"
 #include "savereport.h"
 #include "shutdownwatcher.h"
+#include "singleinstance.h"
 #include "translators.h"
 
 #include <QApplication>
@@ -34,14 +35,39 @@ int tavrinMain(int &argc, char **argv)
     // the settings, so that it still stands while the file is written.
     ShutdownWatcher shutdownWatcher;
 
+    // Held until the settings file is written: a start in the meantime waits for it.
+    const QString settingsFile = ProfileStore::defaultFileName();
+    SingleInstance instance(settingsFile);
+    switch (instance.claim()) {
+    case SingleInstance::Start::First:
+        break;
+    case SingleInstance::Start::HandedOver:
+        return EXIT_SUCCESS;
+    case SingleInstance::Start::NoAnswer:
+        return EXIT_FAILURE;
+    }
+
     // Declared after the translators and before the window, so that it outlives the window,
     // which saves into it, and the file is written while the translators are still there.
-    QSettings settings(ProfileStore::defaultFileName(), QSettings::IniFormat);
+    QSettings settings(settingsFile, QSettings::IniFormat);
     int status = 0;
+    MainWindow::ClosingSave closingSave = MainWindow::ClosingSave::NotMade;
     {
         MainWindow window(&settings);
         window.show();
+        instance.serve(&window);
         status = app.exec();
+        closingSave = window.closingSave();
     }
+    switch (closingSave) {
+    case MainWindow::ClosingSave::Written:
+        return status;
+    case MainWindow::ClosingSave::Discarded:
+        return EXIT_FAILURE;
+    case MainWindow::ClosingSave::NotMade:
+        break;
+    }
+    // The run ended with the window open (a signal, the session's end): the window put the
+    // profiles into the settings when it was destroyed.
     return SaveReport::settle(settings, shutdownWatcher.unattended()) ? status : EXIT_FAILURE;
 }

@@ -16,6 +16,9 @@ constexpr int watchedSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // installed and cleared only after all of them are gone, so a handler always finds them valid.
 int signalSocket[2] = {-1, -1};
 struct sigaction previousActions[std::size(watchedSignals)];
+// Which of the signals got the handler: one ignored at start (nohup, a background job) keeps
+// being ignored, as its starter asked.
+bool handled[std::size(watchedSignals)];
 
 void handleSignal(int number)
 {
@@ -46,7 +49,11 @@ UnixSignalWatcher::UnixSignalWatcher(QObject *parent)
     // Restarting interrupted calls spares the rest of the program from seeing EINTR.
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(watchedSignals); ++i) {
-        ::sigaction(watchedSignals[i], &action, &previousActions[i]);
+        ::sigaction(watchedSignals[i], nullptr, &previousActions[i]);
+        handled[i] = previousActions[i].sa_handler != SIG_IGN;
+        if (handled[i]) {
+            ::sigaction(watchedSignals[i], &action, nullptr);
+        }
     }
 }
 
@@ -56,7 +63,9 @@ UnixSignalWatcher::~UnixSignalWatcher()
         return;
     }
     for (std::size_t i = 0; i < std::size(watchedSignals); ++i) {
-        ::sigaction(watchedSignals[i], &previousActions[i], nullptr);
+        if (handled[i]) {
+            ::sigaction(watchedSignals[i], &previousActions[i], nullptr);
+        }
     }
     delete notifier;
     ::close(signalSocket[0]);

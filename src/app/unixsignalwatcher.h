@@ -9,6 +9,8 @@ class QSocketNotifier;
 // a handler, no Qt call is); a notifier on the other end reads it in the event loop. Only the
 // first signal is announced: once the program is ending, more of them change nothing. The
 // handlers stay installed for the watcher's lifetime and the previous ones come back after it.
+// A signal that was ignored when the watcher came gets no handler: under nohup or in a
+// background job the program goes on as its starter asked.
 class UnixSignalWatcher : public QObject
 {
     Q_OBJECT

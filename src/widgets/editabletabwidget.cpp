@@ -26,6 +26,18 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
     setElideMode(Qt::ElideMiddle);
     // Only the tab bar tells of tabs dragged to a new place.
     connect(tabBar(), &QTabBar::tabMoved, this, &EditableTabWidget::followTabMove);
+    // Another tab made current, by the keyboard or a new tab, ends the edit as a press on
+    // another tab does: the text typed goes to the tab it was typed for, and the editor does not
+    // stay over a tab no longer shown.
+    // The page is compared rather than the index: a tab closed before the edited one changes
+    // the current index before tabRemoved() has moved edit_index along.
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        const int edited = indexOf(edit_page);
+        if (edit_index != -1 && edited != -1 && widget(index) != edit_page) {
+            edit_index = edited;
+            editFinished();
+        }
+    });
 
     // Wherever the focus is inside the tab widget: on the tab bar, in a page or the corner widget.
     auto *renameShortcut = new QShortcut(QKeySequence(Qt::Key_F2), this);
@@ -72,6 +84,7 @@ void EditableTabWidget::editTab(int index)
     line_edit->setFocus(Qt::OtherFocusReason);
     line_edit->selectAll();
     edit_index = index;
+    edit_page = widget(index);
 }
 
 void EditableTabWidget::editFinished()
@@ -111,6 +124,14 @@ void EditableTabWidget::showTabMenu(int index, QPoint at)
     tab_menu->actions().at(0)->setEnabled(isTabEnabled(index));
     tab_menu->actions().at(1)->setEnabled(tabsClosable());
     tab_menu->popup(tabBar()->mapToGlobal(at));
+}
+
+void EditableTabWidget::addTabMenuAction(QAction *action)
+{
+    if (tab_menu->actions().size() == 2) {
+        tab_menu->addSeparator();
+    }
+    tab_menu->addAction(action);
 }
 
 void EditableTabWidget::showCurrentTabMenu()

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QAction;
 class QLineEdit;
 class QMenu;
 
@@ -16,7 +17,9 @@ class QMenu;
 // From the keyboard, F2 renames the current tab. A tab's context menu (right button, the Menu key
 // or Shift+F10 on the tab bar) offers Rename and Close; Close asks for the tab's closing as its
 // close button does. An edit that ends with the focus still in the editor hands the focus to the
-// current page, whose focus proxy (if any) picks the widget to receive it.
+// current page, whose focus proxy (if any) picks the widget to receive it. Making another tab
+// current, from the keyboard or by adding one, ends the edit first, as a press on another tab
+// does.
 class EditableTabWidget : public QTabWidget
 {
     Q_OBJECT
@@ -36,6 +39,9 @@ public:
     // An entry of every tab's context menu, below Rename and Close. Chosen, it calls triggered
     // with the index of the tab the menu was opened for, if that tab is still there.
     void addTabMenuAction(const QString &text, const std::function<void(int)> &triggered);
+    // An action of the tab set's owner that concerns no one tab (reopening a closed one), shown
+    // in every tab's menu too.
+    void addTabMenuAction(QAction *action);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -62,4 +68,7 @@ private:
     QPointer<QWidget> menu_page;
     // The tab being edited, kept current while tabs come, go and move; -1 when no edit is open.
     int edit_index;
+    // The page of the tab being edited, to tell a switch to another tab from the index changes
+    // that closing a tab before it makes.
+    QPointer<QWidget> edit_page;
 };

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QWidget;
+
+// The profiles closed during this run, and "Reopen Closed Tab" (Ctrl+Shift+T), which asks for
+// the most recently closed one back, then the one closed before it, and so on. Nothing of it is
+// saved: the next run starts with none. The action is greyed out while nothing is left to reopen
+// or the tab set has no room for another profile.
+class ClosedProfiles : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ClosedProfiles)
+
+public:
+    struct Profile
+    {
+        QString title;
+        QDate initialDate;
+        QDate endDate;
+        // Where its tab was when it was closed.
+        int index = 0;
+    };
+
+    // How many closed profiles are kept, the most recent.
+    static constexpr int MaxKept = 300;
+
+    // The action's shortcut works anywhere in the given window.
+    explicit ClosedProfiles(QWidget *window);
+    ~ClosedProfiles() override;
+
+    QAction *reopenAction() const { return reopen; }
+    void remember(const Profile &profile);
+    void setRoomForMore(bool room);
+
+signals:
+    // The profile is no longer kept here: whoever receives it brings it back.
+    void reopenRequested(const ClosedProfiles::Profile &profile);
+
+private:
+    void update();
+
+    QList<Profile> closed;
+    QAction *reopen;
+    bool roomForMore = true;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+class QWidget;
+
+// One running Tavrin per user and settings file. The first start holds a lock file beside the
+// settings for its whole run and, once its window is up, a local server (a Unix socket in the
+// user's runtime folder, a named pipe on Windows) named after a hash of the user and the file.
+// A later start finds the lock taken and asks that server to bring the window forward; once
+// it has, the later start ends. A lock whose owner is gone (killed, crashed, the power cut) is
+// taken over, and a socket left behind is replaced.
+//
+// The lock is taken without contacting anyone, so the usual start pays for one small file; the
+// server is set up from the event loop, after the window is shown. The lock can be held while
+// no server listens yet (the first start is still coming up, or already ending): a later start
+// then waits, for a few seconds at most, for either to change. A first that holds the lock and
+// does not answer within that time is reported rather than joined by a second window.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SingleInstance)
+
+public:
+    enum class Start {
+        // This is the one instance: go on, and call serve() once the window is shown.
+        First,
+        // The running instance has brought its window forward: end with success.
+        HandedOver,
+        // One holds the lock and did not answer in time; claim() has said so on standard error.
+        NoAnswer,
+    };
+
+    // How long a later start waits for the first to answer, in milliseconds.
+    static constexpr int AnswerTimeout = 5000;
+
+    explicit SingleInstance(const QString &settingsFile, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // Needs the application object. Creates the settings folder, where the lock goes, if it is
+    // missing. Where no lock can be made there (the folder cannot be created or written), a
+    // running instance is still found through its server, and none found means this one runs.
+    Start claim();
+
+    // From the next turn of the event loop on, later starts bring this window forward, restored
+    // if it was minimized, for as long as it is shown.
+    void serve(QWidget *window);
+
+    // Where the server listens: a path on Unix, a pipe name on Windows.
+    static QString serverName(const QString &settingsFile);
+
+private:
+    enum class Answer { Absent, Given, Silent };
+
+    Answer askToBringForward(qint64 timeLeft);
+    void listen();
+    void answer(QLocalSocket *socket);
+
+    QString settingsFile;
+    QString name;
+    QLockFile lock;
+    QLocalServer *server = nullptr;
+    QPointer<QWidget> window;
+};
