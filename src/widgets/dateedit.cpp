@@ -435,8 +435,22 @@ void DateEdit::focusInEvent(QFocusEvent *event)
 
 void DateEdit::focusOutEvent(QFocusEvent *event)
 {
+    // The context menu's window may take the focus from the window while it is open; what the
+    // menu changed is read when it closes, and must not make way for the date before.
+    if (inMenu) {
+        QWidget::focusOutEvent(event);
+        return;
+    }
     endTyping();
     QDateEdit::focusOutEvent(event);
+}
+
+// Tab and Backtab move to the next number of the date, or on to the next control: a date being
+// typed is read first.
+bool DateEdit::focusNextPrevChild(bool next)
+{
+    endTyping();
+    return QDateEdit::focusNextPrevChild(next);
 }
 
 void DateEdit::mousePressEvent(QMouseEvent *event)
@@ -469,9 +483,14 @@ void DateEdit::contextMenuEvent(QContextMenuEvent *event)
         if (!edit->hasSelectedText()) {
             edit->selectAll();
         }
+        inMenu = true;
         QDateEdit::contextMenuEvent(event);
     }
-    if (self && edit->text() != before) {
+    if (!self) {
+        return;
+    }
+    inMenu = false;
+    if (edit->text() != before) {
         readText(true);
     }
 }
