@@ -197,9 +197,10 @@ void TestDateEdit::followsALocaleSetLater()
 }
 
 // Every row types its keys into both editors of a page over the date held, with two-digit years
-// read in the window of 1930 to 2029. A row that expects no date (an invalid one) expects the
-// editor to keep the date held, and says whether the text is marked as not accepted before the
-// last key. Either way the editor ends showing its date and announces no other one.
+// read in the window of 1930 to 2029; a last \f gives the focus to the report instead. A row
+// that expects no date (an invalid one) expects the editor to keep the date held, and says
+// whether the text is marked as not accepted before the last key. Either way the editor ends
+// showing its date and announces no other one.
 void TestDateEdit::typedDate_data()
 {
     QTest::addColumn<QString>("locale");
@@ -249,6 +250,8 @@ void TestDateEdit::typedDate_data()
         QDate(2024, 12, 5));
     row("en_US, two-digit year taken on Tab", "en_US", newTab, Start::Home, keys("3/14/85\t"),
         piDay);
+    row("en_US, two-digit year taken when the focus leaves", "en_US", newTab, Start::Home,
+        keys("3/14/85\f"), piDay);
     row("en_US, two-digit year, no separators", "en_US", newTab, Start::Home, keys("031485\r"),
         piDay);
     row("en_US, 29 is the window's last year", "en_US", newTab, Start::Home, keys("1/1/29\r"),
@@ -274,6 +277,7 @@ void TestDateEdit::typedDate_data()
     refused("en_US, an empty editor on Return", "en_US", keys("\b\r"), false, Start::SelectAll);
     refused("en_US, a one-digit year on Return", "en_US", keys("3/14/8\r"), false);
     refused("en_US, 30 February on Tab", "en_US", keys("2/30\t"), true);
+    refused("en_US, 30 February when the focus leaves", "en_US", keys("2/30\f"), true);
 
     row("es_ES, 31 March over April", "es_ES", april2001, Start::Home, keys("31/3/2001"),
         QDate(2001, 3, 31));
@@ -325,7 +329,8 @@ void TestDateEdit::typedDate()
     QVERIFY(QTest::qWaitForWindowActive(&page));
     const QDate shown = expected.isValid() ? expected : held;
     QString last;
-    if (keys.endsWith(QLatin1Char('\r')) || keys.endsWith(QLatin1Char('\t'))) {
+    if (keys.endsWith(QLatin1Char('\r')) || keys.endsWith(QLatin1Char('\t'))
+        || keys.endsWith(QLatin1Char('\f'))) {
         last = keys.right(1);
         keys.chop(1);
     }
@@ -353,7 +358,11 @@ void TestDateEdit::typedDate()
         QSignalSpy changes(editor, &QDateEdit::dateChanged);
         typeKeys(editor, keys);
         QCOMPARE(markedRefused(editor), marked);
-        typeKeys(editor, last);
+        if (last == QLatin1String("\f")) {
+            page.output->setFocus();
+        } else {
+            typeKeys(editor, last);
+        }
         QCOMPARE(editor->date(), shown);
         QCOMPARE(editor->text(), QLocale(locale).toString(shown, editor->displayFormat()));
         // Return announces the date again even when it stays; no other date is ever announced.
