@@ -23,6 +23,7 @@ DateEdit::DateEdit(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     refusedMark = lineEdit()->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
                                         QLineEdit::TrailingPosition);
+    refusedMark->setText(tr("Not a date"));
     refusedMark->setVisible(false);
     lineEdit()->installEventFilter(this);
     followLocale();
@@ -389,7 +390,6 @@ void DateEdit::showRefused(bool refuse)
         const QString kept = locale().toString(date(), displayFormat());
         description
                 = tr("Not accepted: the date stays %1.").arg(kept) + QLatin1Char(' ') + toolTip();
-        refusedMark->setText(tr("Not a date"));
         refusedMark->setToolTip(description);
     }
     refusedMark->setVisible(refuse);
