@@ -10,11 +10,11 @@ class QAction;
 // A date editor that shows the locale's short date with a four-digit year, and that takes what
 // is typed or pasted as the date it spells, or as none (see DateText for what reads as a date).
 // The toolkit's editor checks each number as it is typed against the numbers still holding the
-// previous date, and so turned 29 typed over a February of a common year into the 28th, a
-// short month into another, a two-digit year into the year 85. Here the text stays as typed
-// until it spells a date: a date whose last number could not take another digit is taken at
-// once, one that could ("3/14/85", "2000/2/3") when the typing ends (Return, the focus leaving,
-// a step). Text that spells no date leaves the date as it was, is marked as not accepted while
+// previous date, and so turned 29 typed over a February of a common year into the 28th, and a
+// short month or a two-digit year into some other date. Here the text stays as typed until it
+// spells a date: a date whose last number could not take another digit is taken at once, one
+// that could ("3/14/85", "2000/2/3") when the typing ends (Return, Tab, a step, the focus
+// leaving). Text that spells no date leaves the date as it was, is marked as not accepted while
 // it is shown, and gives way to the kept date when the typing ends.
 // The wheel steps the date only while the editor has the focus; without it the wheel scrolls
 // whatever holds the editor. The calendar pop-up also opens from the keyboard, with Alt+Down
