@@ -128,7 +128,12 @@ void TestTranslations::localeChoosesLanguage()
     const QStringList shown
             = {window.tabs->tabText(0), newButton->text(),     newButton->toolTip(),
                page->label->text(),     page->label_2->text(), window.windowTitle()};
+    // What the date editors accept; the dates and years in it follow the system.
+    const QString accepted = page->initial_date_edit->toolTip();
     QCoreApplication::removeTranslator(&program);
+    QVERIFY2(accepted.startsWith(spanish ? QLatin1String("Fechas del ")
+                                         : QLatin1String("Dates from ")),
+             qPrintable(accepted));
 
     if (spanish) {
         QCOMPARE(shown, QStringList({QStringLiteral("Nuevo perfil"), QStringLiteral("&Nuevo"),

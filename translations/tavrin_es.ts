@@ -60,6 +60,21 @@
     </message>
 </context>
 <context>
+    <name>DateEdit</name>
+    <message>
+        <source>Dates from %1 to %2, such as %3, %4 or %5. Two-digit years are %6 to %7.</source>
+        <translation>Fechas del %1 al %2, como %3, %4 o %5. Los años de dos cifras son de %6 a %7.</translation>
+    </message>
+    <message>
+        <source>Not accepted: the date stays %1.</source>
+        <translation>No aceptada: la fecha sigue siendo %1.</translation>
+    </message>
+    <message>
+        <source>Not a date</source>
+        <translation>No es una fecha</translation>
+    </message>
+</context>
+<context>
     <name>EditableTabWidget</name>
     <message>
         <source>Tab title</source>

@@ -1,61 +1,31 @@
 #include "dateedit.h"
 
+#include "datetext.h"
+
+#include <QAction>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-
-namespace {
-
-// One number of the display format, in the order the format shows them.
-struct DateNumber
-{
-    enum Kind { Day, Month, Year } kind;
-    int maxDigits;
-    int maxValue;
-};
-
-// The numeric sections of a date format, or none when it holds anything a row of digits
-// cannot spell (names of months or days, times).
-QList<DateNumber> numericSections(const QString &format)
-{
-    QList<DateNumber> sections;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size();) {
-        const QChar c = format.at(i);
-        if (c == QLatin1Char('\'')) {
-            quoted = !quoted;
-            ++i;
-            continue;
-        }
-        qsizetype run = 1;
-        while (i + run < format.size() && format.at(i + run) == c) {
-            ++run;
-        }
-        if (!quoted && c.isLetter()) {
-            if (c == QLatin1Char('d') && run <= 2) {
-                sections.append({DateNumber::Day, 2, 31});
-            } else if (c == QLatin1Char('M') && run <= 2) {
-                sections.append({DateNumber::Month, 2, 12});
-            } else if (c == QLatin1Char('y') && run == 4) {
-                sections.append({DateNumber::Year, 4, 9999});
-            } else {
-                return {};
-            }
-        }
-        i += run;
-    }
-    return sections;
-}
-
-} // namespace
+#include <QWheelEvent>
 
 DateEdit::DateEdit(QWidget *parent)
     : QDateEdit(parent)
 {
+    // A wheel turned to scroll the window must not take the focus, and with it the date.
+    setFocusPolicy(Qt::StrongFocus);
+    refusedMark = lineEdit()->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                        QLineEdit::TrailingPosition);
+    refusedMark->setText(tr("Not a date"));
+    refusedMark->setVisible(false);
+    lineEdit()->installEventFilter(this);
     followLocale();
 }
 
@@ -64,6 +34,7 @@ DateEdit::~DateEdit() = default;
 void DateEdit::followLocale()
 {
     setDisplayFormat(fourDigitYearFormat(locale().dateFormat(QLocale::ShortFormat)));
+    updateToolTip();
 }
 
 QString DateEdit::fourDigitYearFormat(const QString &format)
@@ -87,16 +58,43 @@ QString DateEdit::fourDigitYearFormat(const QString &format)
     return widened;
 }
 
-bool DateEdit::EditorState::operator==(const EditorState &other) const
+int DateEdit::lastTwoDigitYear() const
 {
-    return text == other.text && cursor == other.cursor && selectionStart == other.selectionStart
-           && selectionLength == other.selectionLength;
+    return fixedLastTwoDigitYear > 0 ? fixedLastTwoDigitYear : DateText::systemLastTwoDigitYear();
 }
 
-DateEdit::EditorState DateEdit::editorState() const
+void DateEdit::setLastTwoDigitYear(int year)
 {
-    const QLineEdit *edit = lineEdit();
-    return {edit->text(), edit->cursorPosition(), edit->selectionStart(), edit->selectionLength()};
+    fixedLastTwoDigitYear = year;
+    updateToolTip();
+}
+
+void DateEdit::updateToolTip()
+{
+    const QLocale here = locale();
+    const QString format = displayFormat();
+    const QDate example(1985, 3, 14);
+    QString twoDigitFormat = format;
+    twoDigitFormat.replace(QLatin1String("yyyy"), QLatin1String("yy"));
+    const int last = lastTwoDigitYear();
+    const auto year = [&here](int year) {
+        return here.toString(QDate(year, 1, 1), QStringLiteral("yyyy"));
+    };
+    setToolTip(tr("Dates from %1 to %2, such as %3, %4 or %5. Two-digit years are %6 to %7.")
+                       .arg(here.toString(minimumDate(), format),
+                            here.toString(maximumDate(), format), here.toString(example, format),
+                            here.toString(example, twoDigitFormat), example.toString(Qt::ISODate),
+                            year(last - 99), year(last)));
+}
+
+DateText DateEdit::dateText() const
+{
+    return DateText(displayFormat(), locale(), lastTwoDigitYear(), minimumDate(), maximumDate());
+}
+
+bool DateEdit::isTyping() const
+{
+    return lineEdit()->text() != textFromDateTime(dateTime());
 }
 
 bool DateEdit::atStart() const
@@ -105,68 +103,27 @@ bool DateEdit::atStart() const
     return edit->hasSelectedText() ? edit->selectionStart() == 0 : edit->cursorPosition() == 0;
 }
 
-std::optional<QDate> DateEdit::typedDate(bool typingEnds) const
+// The toolkit's own reading stands only for formats with names in them; everywhere else the
+// text is what it spells, never corrected.
+QValidator::State DateEdit::validate(QString &input, int &pos) const
 {
-    const QList<DateNumber> sections = numericSections(displayFormat());
-    if (sections.isEmpty()) {
-        return std::nullopt;
+    const DateText reader = dateText();
+    if (!reader.isNumeric()) {
+        return QDateEdit::validate(input, pos);
     }
-    int day = 0;
-    int month = 0;
-    int year = 0;
-    qsizetype at = 0;
-    for (qsizetype s = 0; s < sections.size(); ++s) {
-        const DateNumber &section = sections.at(s);
-        while (at < typed.size() && typed.at(at) < 0) {
-            ++at;
-        }
-        // Digits go into a number while it can still hold them, as the editor moves on to the
-        // next number once no further digit could fit.
-        int value = 0;
-        int digits = 0;
-        while (at < typed.size() && typed.at(at) >= 0 && digits < section.maxDigits
-               && value * 10 + typed.at(at) <= section.maxValue) {
-            value = value * 10 + typed.at(at);
-            ++digits;
-            ++at;
-        }
-        if (digits == 0) {
-            return std::nullopt;
-        }
-        const bool full = digits == section.maxDigits || value * 10 > section.maxValue;
-        if (s == sections.size() - 1 && !full && !typingEnds) {
-            return std::nullopt;
-        }
-        switch (section.kind) {
-        case DateNumber::Day:
-            day = value;
-            break;
-        case DateNumber::Month:
-            month = value;
-            break;
-        case DateNumber::Year:
-            year = value;
-            break;
-        }
-    }
-    while (at < typed.size() && typed.at(at) < 0) {
-        ++at;
-    }
-    const QDate date(year, month, day);
-    if (at != typed.size() || !date.isValid() || date < minimumDate() || date > maximumDate()) {
-        return std::nullopt;
-    }
-    return date;
+    return reader.read(input).state == DateText::State::Date ? QValidator::Acceptable
+                                                             : QValidator::Intermediate;
 }
 
-void DateEdit::applyTypedDate(bool typingEnds)
+QDateTime DateEdit::dateTimeFromText(const QString &text) const
 {
-    if (!typed.isEmpty() && editorState() == afterTyping) {
-        if (const std::optional<QDate> date = typedDate(typingEnds)) {
-            setDate(*date);
-        }
+    const DateText reader = dateText();
+    if (!reader.isNumeric()) {
+        return QDateEdit::dateTimeFromText(text);
     }
-    typed.clear();
+    const DateText::Reading reading = reader.read(text);
+    return reading.state == DateText::State::Date ? QDateTime(reading.date, time(), timeSpec())
+                                                  : dateTime();
 }
 
 void DateEdit::keyPressEvent(QKeyEvent *event)
@@ -175,50 +132,367 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
     const bool opensCalendar = (event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier)
                                || (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
     if (opensCalendar && calendarPopup() && !isReadOnly()) {
-        typed.clear();
+        endTyping();
         openCalendar();
         event->accept();
         return;
     }
+    if (isReadOnly()) {
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        paste(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        endTyping();
+        QDateEdit::keyPressEvent(event);
+        return;
+    case Qt::Key_Escape:
+        if (isTyping()) {
+            setDate(date());
+            showRefused(false);
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!dateText().isNumeric()) {
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
+    const QString text = event->text();
+    const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool editing = (plain && !text.isEmpty() && text.at(0).isPrint())
+                         || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
+                         || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo)
+                         || event->matches(QKeySequence::Redo);
+    if (editing || isTyping()) {
+        type(event);
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
+}
 
+// The line edit does the editing, but out of the toolkit's sight: it would read every key as a
+// change of one number of the date shown and put the text right.
+void DateEdit::type(QKeyEvent *event)
+{
+    QLineEdit *edit = lineEdit();
+    const DateText reader = dateText();
     const QString text = event->text();
     const bool plain
             = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    const QChar c = text.size() == 1 ? text.at(0) : QChar();
-    const bool digit = plain && c.isDigit();
-    const bool separator = plain && (c.isPunct() || c.isSpace() || c.isSymbol());
+    const QChar c = plain && text.size() == 1 && text.at(0).isPrint() ? text.at(0) : QChar();
+    {
+        const QSignalBlocker blocker(edit);
+        // A date typed from the start replaces the one shown.
+        if (!c.isNull() && atStart() && !isTyping()) {
+            edit->selectAll();
+        }
+        if (!c.isNull() && reader.isSeparator(c) && moveOverSeparator(reader)) {
+            event->accept();
+        } else {
+            edit->event(event);
+            if (!c.isNull() && reader.digitValue(c) >= 0) {
+                moveOverFullNumber(reader);
+            }
+        }
+    }
+    updateMicroFocus();
+    readText(false);
+}
 
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        applyTypedDate(true);
-        QDateEdit::keyPressEvent(event);
-        return;
+// A separator typed where a number begins is where it leads already. Typed behind a number with
+// separators after it, it moves over them to the next number. Either way it skips no number.
+bool DateEdit::moveOverSeparator(const DateText &reader)
+{
+    QLineEdit *edit = lineEdit();
+    const QString text = edit->text();
+    const qsizetype from
+            = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    if (from == 0 || reader.isSeparator(text.at(from - 1))) {
+        return true;
     }
-    if (!digit && !separator) {
-        typed.clear();
-        QDateEdit::keyPressEvent(event);
-        return;
+    if (edit->hasSelectedText()) {
+        return false;
     }
+    qsizetype at = from;
+    while (at < text.size() && reader.isSeparator(text.at(at))) {
+        ++at;
+    }
+    if (at == from) {
+        return false;
+    }
+    selectNumberAt(reader, at);
+    return true;
+}
 
-    if (!typed.isEmpty() && !(editorState() == afterTyping)) {
-        typed.clear();
-    }
-    if (typed.isEmpty() && !(digit && atStart())) {
-        QDateEdit::keyPressEvent(event);
+// A number that can take no further digit passes the typing on to the next one, as the
+// toolkit's editor does, when the text goes on behind it.
+void DateEdit::moveOverFullNumber(const DateText &reader)
+{
+    QLineEdit *edit = lineEdit();
+    const QString text = edit->text();
+    const qsizetype cursor = edit->cursorPosition();
+    if (edit->hasSelectedText() || cursor == text.size() || !reader.isSeparator(text.at(cursor))) {
         return;
     }
-    typed.append(digit ? c.digitValue() : -1);
-    QDateEdit::keyPressEvent(event);
-    afterTyping = editorState();
-    if (const std::optional<QDate> date = typedDate(false)) {
-        typed.clear();
-        setDate(*date);
+    for (const DateText::Number &number : reader.read(text).numbers) {
+        if (number.end == cursor && !number.canGrow) {
+            qsizetype at = cursor;
+            while (at < text.size() && reader.isSeparator(text.at(at))) {
+                ++at;
+            }
+            selectNumberAt(reader, at);
+            return;
+        }
     }
+}
+
+// Selects the digits from at on, so that digits typed next replace them.
+void DateEdit::selectNumberAt(const DateText &reader, qsizetype at)
+{
+    QLineEdit *edit = lineEdit();
+    const QString text = edit->text();
+    qsizetype end = at;
+    while (end < text.size() && reader.digitValue(text.at(end)) >= 0) {
+        ++end;
+    }
+    if (end > at) {
+        edit->setSelection(int(at), int(end - at));
+    } else {
+        edit->setCursorPosition(int(at));
+    }
+}
+
+// A paste replaces the selection, or the whole date when nothing is selected, and ends the
+// typing: what it leaves must be a date.
+void DateEdit::paste(QClipboard::Mode mode)
+{
+    QLineEdit *edit = lineEdit();
+    {
+        const QSignalBlocker blocker(edit);
+        if (!edit->hasSelectedText()) {
+            edit->selectAll();
+        }
+        edit->insert(QGuiApplication::clipboard()->text(mode));
+    }
+    readText(true);
+}
+
+DateText::Reading DateEdit::readShown() const
+{
+    const QString text = lineEdit()->text();
+    const DateText reader = dateText();
+    DateText::Reading reading = reader.read(text);
+    if (!reader.isNumeric() && reading.state != DateText::State::Date) {
+        QString copy = text;
+        int pos = 0;
+        if (QDateEdit::validate(copy, pos) == QValidator::Acceptable) {
+            reading.state = DateText::State::Date;
+            reading.date = QDateEdit::dateTimeFromText(copy).date();
+        }
+    }
+    return reading;
+}
+
+void DateEdit::readText(bool typingEnds)
+{
+    if (!isTyping()) {
+        showRefused(false);
+        return;
+    }
+    const DateText::Reading reading = readShown();
+    if (reading.state == DateText::State::Date) {
+        // Taken at once unless a digit typed next could still change it.
+        const QLineEdit *edit = lineEdit();
+        const qsizetype cursor = edit->hasSelectedText() ? -1 : edit->cursorPosition();
+        bool growing = false;
+        for (qsizetype i = 0; i < reading.numbers.size(); ++i) {
+            const DateText::Number &number = reading.numbers.at(i);
+            growing = growing
+                      || (number.canGrow
+                          && (number.end == cursor || i + 1 == reading.numbers.size()));
+        }
+        if (typingEnds || !growing) {
+            take(reading.date);
+            return;
+        }
+    }
+    showRefused(reading.state == DateText::State::Refused
+                || (typingEnds && reading.state != DateText::State::Date));
+}
+
+void DateEdit::endTyping()
+{
+    if (isTyping()) {
+        const DateText::Reading reading = readShown();
+        if (reading.state == DateText::State::Date) {
+            take(reading.date);
+        } else {
+            setDate(date());
+        }
+    }
+    showRefused(false);
+}
+
+// Shows the date as the editor writes it, with the cursor where it was: behind the same
+// number, or on it if it was selected.
+void DateEdit::take(const QDate &date)
+{
+    QLineEdit *edit = lineEdit();
+    const DateText reader = dateText();
+    const QList<DateText::Number> before = reader.read(edit->text()).numbers;
+    const bool atEnd = !edit->hasSelectedText() && edit->cursorPosition() == edit->text().size();
+    const qsizetype selectionEnd = edit->selectionEnd();
+    const qsizetype cursor = edit->hasSelectedText() ? -1 : edit->cursorPosition();
+    setDate(date);
+    const QList<DateText::Number> after = reader.read(edit->text()).numbers;
+    int at = edit->text().size();
+    int length = 0;
+    if (!atEnd && before.size() == after.size()) {
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (before.at(i).end == cursor) {
+                at = int(after.at(i).end);
+            } else if (before.at(i).end == selectionEnd && cursor < 0) {
+                at = int(after.at(i).start);
+                length = int(after.at(i).end - after.at(i).start);
+            }
+        }
+    }
+    if (length > 0) {
+        edit->setSelection(at, length);
+    } else {
+        edit->setCursorPosition(at);
+    }
+    showRefused(false);
+}
+
+void DateEdit::showRefused(bool refuse)
+{
+    if (refuse == refused) {
+        return;
+    }
+    refused = refuse;
+    QString description;
+    if (refuse) {
+        const QString kept = locale().toString(date(), displayFormat());
+        description
+                = tr("Not accepted: the date stays %1.").arg(kept) + QLatin1Char(' ') + toolTip();
+        refusedMark->setToolTip(description);
+    }
+    refusedMark->setVisible(refuse);
+    setAccessibleDescription(description);
+}
+
+bool DateEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != lineEdit() || isReadOnly()) {
+        return QDateEdit::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::MiddleButton
+            && QGuiApplication::clipboard()->supportsSelection()) {
+            paste(QClipboard::Selection);
+            return true;
+        }
+        // Clicks in a text being typed move the cursor in it, as in any line edit.
+        if (isTyping()) {
+            const QSignalBlocker blocker(lineEdit());
+            lineEdit()->event(event);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QDateEdit::eventFilter(watched, event);
+}
+
+void DateEdit::focusInEvent(QFocusEvent *event)
+{
+    // The system's two-digit year may have changed since.
+    updateToolTip();
+    QDateEdit::focusInEvent(event);
 }
 
 void DateEdit::focusOutEvent(QFocusEvent *event)
 {
-    applyTypedDate(true);
+    // The context menu's window may take the focus from the window while it is open; what the
+    // menu changed is read when it closes, and must not make way for the date before.
+    if (inMenu) {
+        QWidget::focusOutEvent(event);
+        return;
+    }
+    endTyping();
     QDateEdit::focusOutEvent(event);
+}
+
+// Tab and Backtab move to the next number of the date, or on to the next control: a date being
+// typed is read first.
+bool DateEdit::focusNextPrevChild(bool next)
+{
+    endTyping();
+    return QDateEdit::focusNextPrevChild(next);
+}
+
+void DateEdit::mousePressEvent(QMouseEvent *event)
+{
+    // The arrows and the calendar start from the date typed.
+    endTyping();
+    QDateEdit::mousePressEvent(event);
+}
+
+void DateEdit::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    endTyping();
+    QDateEdit::wheelEvent(event);
+}
+
+// The menu's Paste, like Ctrl+V, puts the clipboard in place of the whole date unless part of
+// it is selected; what the menu changes is read when it closes.
+void DateEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    endTyping();
+    const QPointer<DateEdit> self(this);
+    QLineEdit *edit = lineEdit();
+    const QString before = edit->text();
+    {
+        const QSignalBlocker blocker(edit);
+        if (!edit->hasSelectedText()) {
+            edit->selectAll();
+        }
+        inMenu = true;
+        QDateEdit::contextMenuEvent(event);
+    }
+    if (!self) {
+        return;
+    }
+    inMenu = false;
+    if (edit->text() != before) {
+        readText(true);
+    }
 }
 
 void DateEdit::changeEvent(QEvent *event)
@@ -226,6 +500,9 @@ void DateEdit::changeEvent(QEvent *event)
     QDateEdit::changeEvent(event);
     if (event->type() == QEvent::LocaleChange) {
         followLocale();
+        showRefused(false);
+    } else if (event->type() == QEvent::StyleChange && refusedMark) {
+        refusedMark->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     }
 }
 
