@@ -5,7 +5,9 @@
 #include "windowplacement.h"
 
 #include <QIcon>
+#include <QLinearGradient>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPixmap>
 #include <QSettings>
 #include <QShortcut>
@@ -13,6 +15,19 @@
 #include <QToolButton>
 
 namespace {
+
+// Light blue at the top to dark blue at the bottom, over the label's whole height, painted by
+// its auto-filled background in place of the palette's grey. A style sheet with the same
+// gradient paints the same pixels, but it puts the label under the style-sheet style, whose
+// parsing and code the start then waits for.
+QLinearGradient headerGradient()
+{
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, QColor(167, 207, 223));
+    gradient.setColorAt(1, QColor(35, 83, 138));
+    return gradient;
+}
 
 QString aboutTitle()
 {
@@ -35,9 +50,9 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     about_button->setToolTip(aboutTitle());
 
     title_label->setPixmap(QPixmap(QStringLiteral(":/icons/logo.png")));
-    title_label->setStyleSheet(QStringLiteral(
-            "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 rgb(167,207,223), "
-            "stop: 1 rgb(35,83,138));"));
+    QPalette header = title_label->palette();
+    header.setBrush(QPalette::Window, headerGradient());
+    title_label->setPalette(header);
 
     tabs->setMovable(true);
 
