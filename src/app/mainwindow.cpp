@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "artwork.h"
 #include "keyboardnavigation.h"
 #include "tavrinwidget.h"
 #include "windowplacement.h"
@@ -40,8 +41,9 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     : QWidget(parent, f)
 {
     setupUi(this);
-    // The About button's icon, which the form has just read from ":/icons/tavrin.png", is the
-    // window icon's picture: taking it spares decoding the same image a second time.
+    // The About button's icon is the window icon's picture, decoded once for both. It is set
+    // here rather than in the form, whose icons are read through the image-format plugins.
+    about_button->setIcon(Artwork::icon(QStringLiteral(":/icons/tavrin.png")));
     setWindowIcon(about_button->icon());
 
     // The logo and the About button show pictures only; screen readers need their names.
@@ -49,7 +51,7 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     about_button->setAccessibleName(aboutTitle());
     about_button->setToolTip(aboutTitle());
 
-    title_label->setPixmap(QPixmap(QStringLiteral(":/icons/logo.png")));
+    title_label->setPixmap(Artwork::pixmap(QStringLiteral(":/icons/logo.png")));
     QPalette header = title_label->palette();
     header.setBrush(QPalette::Window, headerGradient());
     title_label->setPalette(header);
@@ -59,7 +61,7 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     auto *newButton = new QToolButton(this);
     newButton->setText(tr("&New"));
     newButton->setToolTip(tr("Create new tab"));
-    newButton->setIcon(QIcon(QPixmap(QStringLiteral(":/icons/tab_new.png"))));
+    newButton->setIcon(Artwork::icon(QStringLiteral(":/icons/tab_new.png")));
     newButton->setIconSize(QSize(32, 32));
     connect(newButton, &QToolButton::clicked, this, &MainWindow::addTab);
     tabs->setCornerWidget(newButton, Qt::TopRightCorner);
