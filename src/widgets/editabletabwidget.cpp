@@ -31,16 +31,6 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
     auto *renameShortcut = new QShortcut(QKeySequence(Qt::Key_F2), this);
     renameShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(renameShortcut, &QShortcut::activated, this, [this] { renameTab(currentIndex()); });
-
-    tab_menu = new QMenu(this);
-    connect(tab_menu->addAction(tr("&Rename")), &QAction::triggered, this,
-            [this] { renameTab(indexOf(menu_page)); });
-    connect(tab_menu->addAction(tr("&Close")), &QAction::triggered, this, [this] {
-        const int index = indexOf(menu_page);
-        if (index != -1) {
-            emit tabCloseRequested(index);
-        }
-    });
 }
 
 EditableTabWidget::~EditableTabWidget() = default;
@@ -93,6 +83,19 @@ void EditableTabWidget::showTabMenu(int index, QPoint at)
         return;
     }
     editFinished();
+    // Made when first asked for: a window that opens and closes without it never loads the
+    // menu's code.
+    if (!tab_menu) {
+        tab_menu = new QMenu(this);
+        connect(tab_menu->addAction(tr("&Rename")), &QAction::triggered, this,
+                [this] { renameTab(indexOf(menu_page)); });
+        connect(tab_menu->addAction(tr("&Close")), &QAction::triggered, this, [this] {
+            const int index = indexOf(menu_page);
+            if (index != -1) {
+                emit tabCloseRequested(index);
+            }
+        });
+    }
     menu_page = widget(index);
     tab_menu->actions().at(0)->setEnabled(isTabEnabled(index));
     tab_menu->actions().at(1)->setEnabled(tabsClosable());

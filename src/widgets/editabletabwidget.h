@@ -51,7 +51,7 @@ private:
     void showCurrentTabMenu();
 
     QLineEdit *line_edit;
-    QMenu *tab_menu;
+    QMenu *tab_menu = nullptr;
     // The page whose tab the open menu is for: found again by its page when an action is chosen.
     QPointer<QWidget> menu_page;
     // The tab being edited, kept current while tabs come, go and move; -1 when no edit is open.
