@@ -1,6 +1,7 @@
 #include "tavrinmain.h"
 
 #include "commandline.h"
+#include "deferredstart.h"
 #include "mainwindow.h"
 #include "savereport.h"
 #include "shutdownwatcher.h"
@@ -50,6 +51,8 @@ int tavrinMain(int &argc, char **argv)
     int status = 0;
     {
         MainWindow window(&settings);
+        // Start-up work that the first frame does not need joins afterFirstFrame's started().
+        DeferredStart afterFirstFrame(&window);
         window.show();
         status = app.exec();
     }
