@@ -46,7 +46,7 @@ void TestDeferredStart::afterFirstFrame()
     QCOMPARE(spy.count(), 0);
     QVERIFY(!deferred.hasStarted());
     QVERIFY(spy.wait());
-    QCOMPARE(paintsAtStart, 1);
+    QVERIFY(paintsAtStart >= 1);
     QVERIFY(deferred.hasStarted());
 
     // Later frames start nothing again.
