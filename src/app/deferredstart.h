@@ -10,8 +10,9 @@ class QWidget;
 // Start-up work that the first frame does not need (a server for later starts to hand over to,
 // timers, anything that can wait a moment) joins started(), which is emitted once from the
 // event loop after the main window has put its first frame on the screen, so that such work
-// delays neither the window's map nor its first paint. A window that is shown but not painted
-// (started minimized, or on a desktop not in view) starts the work at the latest after latest.
+// delays neither the window's map nor its first paint. For a window that is shown but not
+// painted (started minimized, or on a desktop out of view) the work starts once latest has
+// passed since it was shown. hasStarted() tells work that comes later to run at once.
 //
 //     DeferredStart afterFirstFrame(&window);
 //     connect(&afterFirstFrame, &DeferredStart::started, &server, &Server::listen);
