@@ -1,8 +1,11 @@
-// Start-up to the first painted frame, whole process, Tavrin against the toolkit's floor.
-// Runs bench_startup_tavrin and bench_startup_floor (next to this program) one after the
-// other, alternately, each with a home directory whose settings file is empty, and takes the
-// wall time from spawn to exit and the peak resident memory the kernel reports for the child.
-// Needs an X server (DISPLAY); scripts/bench.sh starts one.
+// Start-up, whole process, Tavrin against the toolkit's floor. Runs bench_startup_tavrin and
+// bench_startup_floor (next to this program) one after the other, alternately, each with a home
+// directory whose settings file is empty, and takes three figures of each run: the wall time
+// from spawn to the map of the window named "Tavrin" (seen as another X client sees it, so
+// everything the program does before its window appears counts, and nothing after), the wall
+// time from spawn to exit (the programs end themselves at their first painted frame), and the
+// peak resident memory the kernel reports for the child.
+// Needs an X server without a window manager (DISPLAY); scripts/bench.sh starts one.
 //   bench_startup [RUNS]
 
 #include "benchrow.h"
@@ -14,23 +17,97 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/pidfd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
 struct Sample
 {
-    double milliseconds = 0;
+    double mapMilliseconds = 0;
+    double exitMilliseconds = 0;
     double peakMiB = 0;
+};
+
+double millisecondsSince(const timespec &start)
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1e3 + (now.tv_nsec - start.tv_nsec) / 1e6;
+}
+
+// A client of the X server that is told of every top-level window mapped on its screen.
+class MapWatcher
+{
+public:
+    MapWatcher()
+        : connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+    {
+        if (xcb_connection_has_error(connection.get())) {
+            return;
+        }
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data->root;
+        // Many clients may watch the root's children; only redirecting them is exclusive.
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+                xcb_request_check(connection.get(),
+                                  xcb_change_window_attributes_checked(connection.get(), root,
+                                                                       XCB_CW_EVENT_MASK, &mask)),
+                &std::free);
+        valid = !error;
+    }
+
+    bool isValid() const { return valid; }
+    int fileDescriptor() const { return xcb_get_file_descriptor(connection.get()); }
+
+    // Reads the events that have come; true once one of them mapped the window named "Tavrin".
+    bool tavrinMapped()
+    {
+        bool mapped = false;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection.get())) {
+            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+                mapped = mapped || (map->event == root && isTavrin(map->window));
+            }
+            std::free(event);
+        }
+        return mapped;
+    }
+
+private:
+    // The toolkit sets the title before it maps the window.
+    bool isTavrin(xcb_window_t window)
+    {
+        const xcb_get_property_cookie_t cookie = xcb_get_property(
+                connection.get(), 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 16);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+                xcb_get_property_reply(connection.get(), cookie, nullptr), &std::free);
+        if (!reply) {
+            return false;
+        }
+        const QByteArray name(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                              xcb_get_property_value_length(reply.get()));
+        return name == "Tavrin";
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection;
+    xcb_window_t root = 0;
+    bool valid = false;
 };
 
 class Launcher
 {
 public:
-    explicit Launcher(const QString &home)
+    Launcher(const QString &home, MapWatcher *watcher)
+        : watcher(watcher)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home);
@@ -44,7 +121,8 @@ public:
         envp.push_back(nullptr);
     }
 
-    // Spawns program without arguments and waits for it; false if it did not exit cleanly.
+    // Spawns program without arguments and waits for it; false if it did not exit cleanly or
+    // exited without mapping its window.
     bool run(QByteArray program, Sample *sample)
     {
         char *argv[] = {program.data(), nullptr};
@@ -54,20 +132,35 @@ public:
         if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, envp.data()) != 0) {
             return false;
         }
-        int status = 0;
-        rusage usage {};
-        if (wait4(pid, &status, 0, &usage) != pid) {
+        const int exitFd = pidfd_open(pid, 0);
+        if (exitFd == -1) {
+            waitpid(pid, nullptr, 0);
             return false;
         }
-        timespec stop {};
-        clock_gettime(CLOCK_MONOTONIC, &stop);
-        sample->milliseconds
-                = (stop.tv_sec - start.tv_sec) * 1e3 + (stop.tv_nsec - start.tv_nsec) / 1e6;
+        bool mapped = false;
+        for (bool exited = false; !exited;) {
+            pollfd fds[] = {{watcher->fileDescriptor(), POLLIN, 0}, {exitFd, POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0) {
+                continue;
+            }
+            const double now = millisecondsSince(start);
+            if (!mapped && watcher->tavrinMapped()) {
+                mapped = true;
+                sample->mapMilliseconds = now;
+            }
+            exited = (fds[1].revents & POLLIN) != 0;
+        }
+        int status = 0;
+        rusage usage {};
+        const bool reaped = wait4(pid, &status, 0, &usage) == pid;
+        sample->exitMilliseconds = millisecondsSince(start);
+        close(exitFd);
         sample->peakMiB = usage.ru_maxrss / 1024.0; // ru_maxrss is in KiB on Linux
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return reaped && mapped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
 private:
+    MapWatcher *watcher;
     QList<QByteArray> storage;
     std::vector<char *> envp;
 };
@@ -79,6 +172,12 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 31;
     constexpr int warmups = 3;
+
+    MapWatcher watcher;
+    if (!watcher.isValid()) {
+        std::fprintf(stderr, "bench_startup: no X server to watch (is DISPLAY set?)\n");
+        return 1;
+    }
 
     // One home for all runs: the settings file stays empty because the programs end before
     // they would save, and the toolkit's caches under the home are warm after the first runs.
@@ -98,8 +197,8 @@ int main(int argc, char *argv[])
     const QByteArray tavrin = QFile::encodeName(dir + QStringLiteral("/bench_startup_tavrin"));
     const QByteArray floor = QFile::encodeName(dir + QStringLiteral("/bench_startup_floor"));
 
-    Launcher launcher(home.path());
-    QList<double> tavrinTimes, floorTimes, tavrinPeaks, floorPeaks;
+    Launcher launcher(home.path(), &watcher);
+    QList<Sample> tavrinSamples, floorSamples;
     for (int i = 0; i < warmups + runs; ++i) {
         Sample a, b;
         // Each goes first every other time, so that neither always finds the caches as the
@@ -108,7 +207,8 @@ int main(int argc, char *argv[])
         const bool ran = tavrinFirst ? launcher.run(tavrin, &a) && launcher.run(floor, &b)
                                      : launcher.run(floor, &b) && launcher.run(tavrin, &a);
         if (!ran) {
-            std::fprintf(stderr, "bench_startup: a start-up program failed (is DISPLAY set?)\n");
+            std::fprintf(stderr, "bench_startup: a start-up program failed or showed no window "
+                                 "named Tavrin\n");
             return 1;
         }
         if (settings.size() != 0) {
@@ -116,16 +216,26 @@ int main(int argc, char *argv[])
             return 1;
         }
         if (i >= warmups) {
-            tavrinTimes.append(a.milliseconds);
-            floorTimes.append(b.milliseconds);
-            tavrinPeaks.append(a.peakMiB);
-            floorPeaks.append(b.peakMiB);
+            tavrinSamples.append(a);
+            floorSamples.append(b);
         }
     }
 
-    printRow({QStringLiteral("start-up to first frame"), QStringLiteral("ms"), median(tavrinTimes),
-              median(floorTimes), 1.15});
-    printRow({QStringLiteral("start-up peak memory"), QStringLiteral("MiB"), median(tavrinPeaks),
-              median(floorPeaks), 1.10});
+    const auto medianOf = [](const QList<Sample> &samples, double Sample::*figure) {
+        QList<double> values;
+        for (const Sample &sample : samples) {
+            values.append(sample.*figure);
+        }
+        return median(values);
+    };
+    printRow({QStringLiteral("start-up to the window's map"), QStringLiteral("ms"),
+              medianOf(tavrinSamples, &Sample::mapMilliseconds),
+              medianOf(floorSamples, &Sample::mapMilliseconds), 1.05});
+    printRow({QStringLiteral("start-up to first frame, all to exit"), QStringLiteral("ms"),
+              medianOf(tavrinSamples, &Sample::exitMilliseconds),
+              medianOf(floorSamples, &Sample::exitMilliseconds), 0});
+    printRow({QStringLiteral("start-up peak memory"), QStringLiteral("MiB"),
+              medianOf(tavrinSamples, &Sample::peakMiB), medianOf(floorSamples, &Sample::peakMiB),
+              1.05});
     return 0;
 }

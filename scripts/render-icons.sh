@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Renders the pictures in icons/ and the Windows icon in resources/ from their SVG sources.
 # The results are committed, so a build needs none of this; whoever changes a picture needs
-# librsvg2-bin, imagemagick and fonts-dejavu-core (the logo's letters), then commits the output.
+# librsvg2-bin, imagemagick, fonts-dejavu-core (the logo's letters) and python3, then commits the
+# output.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 for name in logo tavrin tab_new next; do
     rsvg-convert "icons/$name.svg" -o "icons/$name.png"
 done
+# The program decodes these while it starts: unfiltered rows make that about twice as fast.
+scripts/unfilter-png.py icons/*.png
 
 # One 128 x 128 image at 32 bits per pixel with its 1-bit mask, the display reading years.
 tmp=$(mktemp -d)

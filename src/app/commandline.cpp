@@ -203,6 +203,9 @@ private:
 
 std::optional<int> CommandLine::answerBeforeToolkit(int argc, char **argv)
 {
+    if (argc <= 1) {
+        return std::nullopt;
+    }
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -224,6 +227,10 @@ std::optional<int> CommandLine::answerBeforeToolkit(int argc, char **argv)
 
 std::optional<int> CommandLine::answer(const QStringList &arguments)
 {
+    // The program's name alone: nothing was given, or the toolkit took all of it.
+    if (arguments.size() <= 1) {
+        return std::nullopt;
+    }
     Parser parser;
     const Request request = parser.read(arguments, true);
     if (request == Request::Run) {

@@ -8,9 +8,9 @@
 // The program's own options, --help, --version and the two reports, --report and --between,
 // and the usage for an option that neither the program nor the toolkit knows. The toolkit's
 // options (-style, -platform, ...) are taken out of the arguments by the application object,
-// which needs a display; so the command line is read twice: once before the application
-// object, to answer at once when the line holds nothing else, and once after it, for whatever
-// the toolkit has left.
+// which needs a display; so the command line is read before the application object, to answer
+// at once when the line holds nothing else, and again after it only when the toolkit has left
+// something. A start without arguments, the usual one, parses nothing.
 // Each call returns the exit status when the program is to end without a window, and nothing
 // when it is to run.
 class CommandLine

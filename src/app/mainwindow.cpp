@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "artwork.h"
 #include "keyboardnavigation.h"
 #include "reportpane.h"
 #include "retrysavedialog.h"
@@ -8,13 +9,28 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QLinearGradient>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPixmap>
 #include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
 
 namespace {
+
+// Light blue at the top to dark blue at the bottom, over the label's whole height, painted by
+// its auto-filled background in place of the palette's grey. A style sheet with the same
+// gradient paints the same pixels, but it puts the label under the style-sheet style, whose
+// parsing and code the start then waits for.
+QLinearGradient headerGradient()
+{
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, QColor(167, 207, 223));
+    gradient.setColorAt(1, QColor(35, 83, 138));
+    return gradient;
+}
 
 QString aboutTitle()
 {
@@ -33,8 +49,9 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     , store(*settings)
 {
     setupUi(this);
-    // The About button's icon, which the form has just read from ":/icons/tavrin.png", is the
-    // window icon's picture: taking it spares decoding the same image a second time.
+    // The About button's icon is the window icon's picture, decoded once for both. It is set
+    // here rather than in the form, whose icons are read through the image-format plugins.
+    about_button->setIcon(Artwork::icon(QStringLiteral(":/icons/tavrin.png")));
     setWindowIcon(about_button->icon());
 
     // The logo and the About button show pictures only; screen readers need their names.
@@ -42,17 +59,17 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     about_button->setAccessibleName(aboutTitle());
     about_button->setToolTip(aboutTitle());
 
-    title_label->setPixmap(QPixmap(QStringLiteral(":/icons/logo.png")));
-    title_label->setStyleSheet(QStringLiteral(
-            "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 rgb(167,207,223), "
-            "stop: 1 rgb(35,83,138));"));
+    title_label->setPixmap(Artwork::pixmap(QStringLiteral(":/icons/logo.png")));
+    QPalette header = title_label->palette();
+    header.setBrush(QPalette::Window, headerGradient());
+    title_label->setPalette(header);
 
     tabs->setMovable(true);
 
     new_button = new QToolButton(this);
     new_button->setText(tr("&New"));
     new_button->setToolTip(newTabToolTip());
-    new_button->setIcon(QIcon(QPixmap(QStringLiteral(":/icons/tab_new.png"))));
+    new_button->setIcon(Artwork::icon(QStringLiteral(":/icons/tab_new.png")));
     new_button->setIconSize(QSize(32, 32));
     connect(new_button, &QToolButton::clicked, this, &MainWindow::addTab);
     tabs->setCornerWidget(new_button, Qt::TopRightCorner);

@@ -1,6 +1,7 @@
 #include "tavrinmain.h"
 
 #include "commandline.h"
+#include "deferredstart.h"
 #include "mainwindow.h"
 #include "profilestore.h"
 #include "savereport.h"
@@ -54,6 +55,8 @@ int tavrinMain(int &argc, char **argv)
     MainWindow::ClosingSave closingSave = MainWindow::ClosingSave::NotMade;
     {
         MainWindow window(&settings);
+        // Start-up work that the first frame does not need joins afterFirstFrame's started().
+        DeferredStart afterFirstFrame(&window);
         window.show();
         instance.serve(&window);
         status = app.exec();

@@ -1,6 +1,7 @@
 #include "translators.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QString>
@@ -16,7 +17,9 @@ void loadTranslators(const QString &localeName, QTranslator &program, QTranslato
     // A missing catalog only leaves the texts in English, so the results are not checked.
     (void)program.load(QStringLiteral(":/translations/tavrin_") + localeName);
     const QString toolkitCatalog = QStringLiteral("qt_") + localeName;
-    if (!toolkit.load(toolkitCatalog, translationsPath())) {
+    // Most starts have no such folder: one look for it spares the six names tried inside it.
+    if (!QFileInfo(translationsPath()).isDir()
+        || !toolkit.load(toolkitCatalog, translationsPath())) {
         (void)toolkit.load(toolkitCatalog, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     }
 }

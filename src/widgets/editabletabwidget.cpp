@@ -1,5 +1,6 @@
 #include "editabletabwidget.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
@@ -43,16 +44,6 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
     auto *renameShortcut = new QShortcut(QKeySequence(Qt::Key_F2), this);
     renameShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(renameShortcut, &QShortcut::activated, this, [this] { renameTab(currentIndex()); });
-
-    tab_menu = new QMenu(this);
-    connect(tab_menu->addAction(tr("&Rename")), &QAction::triggered, this,
-            [this] { renameTab(indexOf(menu_page)); });
-    connect(tab_menu->addAction(tr("&Close")), &QAction::triggered, this, [this] {
-        const int index = indexOf(menu_page);
-        if (index != -1) {
-            emit tabCloseRequested(index);
-        }
-    });
 }
 
 EditableTabWidget::~EditableTabWidget() = default;
@@ -60,15 +51,14 @@ EditableTabWidget::~EditableTabWidget() = default;
 void EditableTabWidget::addTabMenuAction(const QString &text,
                                          const std::function<void(int)> &triggered)
 {
-    if (tab_menu->actions().size() == 2) {
-        tab_menu->addSeparator();
-    }
-    connect(tab_menu->addAction(text), &QAction::triggered, this, [this, triggered] {
+    auto *action = new QAction(text, this);
+    connect(action, &QAction::triggered, this, [this, triggered] {
         const int index = indexOf(menu_page);
         if (index != -1) {
             triggered(index);
         }
     });
+    addTabMenuAction(action);
 }
 
 void EditableTabWidget::editTab(int index)
@@ -120,6 +110,23 @@ void EditableTabWidget::showTabMenu(int index, QPoint at)
         return;
     }
     editFinished();
+    // Made when first asked for: a window that opens and closes without it never loads the
+    // menu's code.
+    if (!tab_menu) {
+        tab_menu = new QMenu(this);
+        connect(tab_menu->addAction(tr("&Rename")), &QAction::triggered, this,
+                [this] { renameTab(indexOf(menu_page)); });
+        connect(tab_menu->addAction(tr("&Close")), &QAction::triggered, this, [this] {
+            const int index = indexOf(menu_page);
+            if (index != -1) {
+                emit tabCloseRequested(index);
+            }
+        });
+        if (!menu_actions.isEmpty()) {
+            tab_menu->addSeparator();
+            tab_menu->addActions(menu_actions);
+        }
+    }
     menu_page = widget(index);
     tab_menu->actions().at(0)->setEnabled(isTabEnabled(index));
     tab_menu->actions().at(1)->setEnabled(tabsClosable());
@@ -128,10 +135,7 @@ void EditableTabWidget::showTabMenu(int index, QPoint at)
 
 void EditableTabWidget::addTabMenuAction(QAction *action)
 {
-    if (tab_menu->actions().size() == 2) {
-        tab_menu->addSeparator();
-    }
-    tab_menu->addAction(action);
+    menu_actions.append(action);
 }
 
 void EditableTabWidget::showCurrentTabMenu()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QTabWidget>
 
@@ -63,7 +64,9 @@ private:
     void showCurrentTabMenu();
 
     QLineEdit *line_edit;
-    QMenu *tab_menu;
+    QMenu *tab_menu = nullptr;
+    // The owner's entries, put below Rename and Close when the menu is made.
+    QList<QAction *> menu_actions;
     // The page whose tab the open menu is for: found again by its page when an action is chosen.
     QPointer<QWidget> menu_page;
     // The tab being edited, kept current while tabs come, go and move; -1 when no edit is open.

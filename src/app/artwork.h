@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+// The program's own pictures, the PNG files embedded under ":/icons/". QPixmap(path) and
+// QIcon(path) first ask every image-format plugin installed whether it reads the file, which
+// loads each of them and the libraries they need (JPEG, GIF, ICO, and TIFF, WebP or SVG where
+// those are installed) before the toolkit's built-in PNG reader is tried. These read PNG
+// directly, so a start that shows no other format loads none of them before its window is up.
+namespace Artwork {
+
+// The picture at path, a PNG file; a null pixmap when it cannot be read.
+QPixmap pixmap(const QString &path);
+
+// An icon of the picture at path, with its "@2x" (and higher) variants on screens whose scale
+// asks for them, as QIcon::addFile() adds them.
+QIcon icon(const QString &path);
+
+} // namespace Artwork
