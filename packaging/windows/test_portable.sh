@@ -3,7 +3,8 @@
 # started from its folder, a profile added, the window moved, resized and closed as a window
 # manager closes it; the settings file in the Windows profile folder then holds what was shown,
 # and the next start brings it back. On a Spanish system the program's and the toolkit's
-# catalogs are found as the program looks for them (CATALOGCHECK). Runs under xvfb-run.
+# catalogs are found as the program looks for them (CATALOGCHECK). Runs under
+# tests/run_in_xvfb.sh --window-manager.
 #   test_portable.sh ZIP CATALOGCHECK WORKDIR
 set -euo pipefail
 
