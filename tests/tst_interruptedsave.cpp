@@ -1,4 +1,5 @@
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +30,7 @@ private slots:
 private:
     // Starts the program on the home and waits until its window is shown.
     bool start(QProcess &tavrin, const QString &home);
+    static bool terminate(QProcess &tavrin);
     QString xdotool;
 };
 
@@ -64,17 +66,39 @@ bool TestInterruptedSave::start(QProcess &tavrin, const QString &home)
     if (!tavrin.waitForStarted()) {
         return false;
     }
-    QProcess search;
-    search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--sync"),
-                           QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                           QString::number(tavrin.processId()), QStringLiteral("--name"),
-                           QStringLiteral("^Tavrin$")});
-    if (!search.waitForFinished(60000)) {
-        search.kill();
-        search.waitForFinished();
-        return false;
+    // Only a window of this instance counts, by its process and its title both: the window of
+    // one just killed stays until the X server has noticed. A window that goes away while
+    // xdotool looks at it ends the search with an error, so the search is made anew until it
+    // finds one or the program has ended.
+    const QStringList arguments {QStringLiteral("search"),
+                                 QStringLiteral("--all"),
+                                 QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"),
+                                 QString::number(tavrin.processId()),
+                                 QStringLiteral("--name"),
+                                 QStringLiteral("^Tavrin$")};
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && tavrin.state() == QProcess::Running) {
+        QProcess search;
+        search.start(xdotool, arguments);
+        if (!search.waitForFinished(int(deadline.remainingTime()))) {
+            search.kill();
+            search.waitForFinished();
+            return false;
+        }
+        if (search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty()) {
+            return true;
+        }
+        QTest::qWait(20);
     }
-    return search.exitCode() == 0;
+    return false;
+}
+
+// Ends the program as a session ends it and waits until it has ended of itself.
+bool TestInterruptedSave::terminate(QProcess &tavrin)
+{
+    return ::kill(pid_t(tavrin.processId()), SIGTERM) == 0 && tavrin.waitForFinished(60000)
+           && tavrin.exitStatus() == QProcess::NormalExit && tavrin.exitCode() == 0;
 }
 
 void TestInterruptedSave::killedWhileSaving()
@@ -104,10 +128,8 @@ void TestInterruptedSave::killedWhileSaving()
     QVERIFY2(start(tavrin, home.path()), "no window of the program appeared");
     QElapsedTimer ending;
     ending.start();
-    QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
-    QVERIFY(tavrin.waitForFinished(60000));
+    QVERIFY2(terminate(tavrin), "the program did not end well on SIGTERM");
     const qint64 endingMicroseconds = ending.nsecsElapsed() / 1000;
-    QCOMPARE(tavrin.exitCode(), 0);
     const QByteArray newState = readFile(fileName);
     {
         QSettings saved(fileName, QSettings::IniFormat);
@@ -166,9 +188,7 @@ void TestInterruptedSave::killedWhileSaving()
     QVERIFY(newWritten > 0);
 
     QVERIFY2(start(tavrin, home.path()), "no window of the program appeared");
-    QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
-    QVERIFY(tavrin.waitForFinished(60000));
-    QCOMPARE(tavrin.exitCode(), 0);
+    QVERIFY2(terminate(tavrin), "the program did not end well on SIGTERM");
     QCOMPARE(readFile(fileName), newState);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              {QStringLiteral("tavrin.ini")});
