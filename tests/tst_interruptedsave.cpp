@@ -18,7 +18,7 @@
 
 // The built program killed with SIGKILL at random moments while it ends and writes a large
 // state. Whatever the moment, the settings file holds either the old state or the new one,
-// complete, and nothing is left beside it.
+// complete, and nothing but locks and the copy being written is left beside it.
 class TestInterruptedSave : public QObject
 {
     Q_OBJECT
@@ -143,6 +143,9 @@ void TestInterruptedSave::killedWhileSaving()
     int oldKept = 0;
     int newWritten = 0;
     int staleLocks = 0;
+    int copiesLeft = 0;
+    // How long an end takes at most, as far as is known.
+    qint64 longestEnd = endingMicroseconds;
     for (int round = 0; round < rounds; ++round) {
         {
             QFile file(fileName);
@@ -151,8 +154,7 @@ void TestInterruptedSave::killedWhileSaving()
         }
         QVERIFY2(start(tavrin, home.path()), "no window of the program appeared");
         // Anywhere from the signal to a little past the end measured above.
-        const auto delay = std::chrono::microseconds(
-                random.bounded(endingMicroseconds + endingMicroseconds / 5));
+        const auto delay = std::chrono::microseconds(random.bounded(longestEnd + longestEnd / 5));
         QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
         std::this_thread::sleep_for(delay);
         ::kill(pid_t(tavrin.processId()), SIGKILL);
@@ -166,23 +168,37 @@ void TestInterruptedSave::killedWhileSaving()
                                     .arg(delay.count())
                                     .arg(left.size())));
         (left == oldState ? oldKept : newWritten) += 1;
-        // No temporary copy of the file is ever left. A kill while the file is locked against
-        // other instances leaves the lock behind, and a kill while a stale lock is being taken
-        // over leaves the lock of that too; the next save takes them over, as their owner is
-        // gone, and removes them.
+        // An end can take longer than the one measured, as on a busy machine: a kill that came
+        // later than that and still found the old state shows a longer end.
+        if (left == oldState && delay.count() >= longestEnd) {
+            longestEnd = delay.count() + delay.count() / 4;
+        }
+        // A kill while the file is locked against other instances leaves the lock behind, and
+        // a kill while a stale lock is being taken over leaves the lock of that too; the next
+        // save takes them over, as their owner is gone, and removes them. A kill while the new
+        // state is being written leaves the copy it went into, which only the killed process
+        // knew of: it is removed here, so that it is not counted again. Nothing else is left.
         const QStringList entries
                 = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         QCOMPARE(entries.first(), QStringLiteral("tavrin.ini"));
+        const QRegularExpression lock(QStringLiteral("^tavrin\\.ini\\.lock(\\.rmlock)*$"));
+        const QRegularExpression copy(QStringLiteral("^tavrin\\.ini\\.[A-Za-z0-9]{6}$"));
+        bool lockLeft = false;
         for (const QString &entry : entries.mid(1)) {
-            QVERIFY2(QRegularExpression(QStringLiteral("^tavrin\\.ini\\.lock(\\.rmlock)*$"))
-                             .match(entry)
-                             .hasMatch(),
-                     qPrintable(entry));
+            if (copy.match(entry).hasMatch()) {
+                QVERIFY(QFile::remove(folder + QLatin1Char('/') + entry));
+                ++copiesLeft;
+            } else {
+                QVERIFY2(lock.match(entry).hasMatch(), qPrintable(entry));
+                lockLeft = true;
+            }
         }
-        staleLocks += entries.size() > 1 ? 1 : 0;
+        staleLocks += lockLeft ? 1 : 0;
     }
-    qInfo("the end took %lld us; of %d kills, %d left the old state, %d the new, %d a stale lock",
-          endingMicroseconds, rounds, oldKept, newWritten, staleLocks);
+    qInfo("the end took %lld us, the kills came within %lld us; of %d kills, %d left the old "
+          "state, %d the new, %d a stale lock, %d the copy being written",
+          endingMicroseconds, longestEnd + longestEnd / 5, rounds, oldKept, newWritten, staleLocks,
+          copiesLeft);
     // Both outcomes, or the kills missed the save.
     QVERIFY(oldKept > 0);
     QVERIFY(newWritten > 0);
