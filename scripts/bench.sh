@@ -30,7 +30,7 @@ run() {
     fi
 }
 # Start-up is timed on a real X server; the programs' own benchmarks draw off screen.
-run xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_startup
+run tests/run_in_xvfb.sh build/bench/bench_startup
 run build/bench/bench_recalc
 run build/bench/bench_profiles
 run build/bench/bench_tabmemory

@@ -7,6 +7,8 @@
 #                            then build for Windows and run the Windows tests under Wine (see
 #                            scripts/windows.sh: skipped, with one line saying why, only when the
 #                            toolkit for Windows is not cached and there is no time to build it)
+#                            test ends with one line per pass (Linux, sanitizers, Windows) and
+#                            its minutes, also when a pass fails
 #   scripts/dev.sh sanitize  only the second half of test: the suite under the sanitizers
 #   scripts/dev.sh package   install what is missing, build, write build/tavrin_VERSION_amd64.deb
 set -euo pipefail
@@ -23,6 +25,27 @@ esac
 
 scripts/install-packages.sh scripts/debian-packages.txt
 
+# The passes of a test run and their minutes, printed when the run ends, however it ends.
+passes=() pass= pass_start=
+minutes() {
+    local seconds=$((SECONDS - pass_start))
+    echo "$((seconds / 60)).$((seconds % 60 * 10 / 60)) min"
+}
+begin_pass() {
+    pass=$1 pass_start=$SECONDS
+}
+end_pass() {
+    passes+=("$pass pass: ${1:-$(minutes)}")
+    pass=
+}
+report_passes() {
+    [ -z "$pass" ] || end_pass "failed after $(minutes)"
+    printf '\n'
+    printf '%s\n' "${passes[@]}"
+    pass_start=0
+    echo "whole run: $(minutes)"
+}
+
 sanitize() {
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON
     cmake --build build-asan
@@ -32,6 +55,11 @@ sanitize() {
 if [ "$mode" = sanitize ]; then
     sanitize
     exit
+fi
+
+if [ "$mode" = test ]; then
+    trap report_passes EXIT
+    begin_pass Linux
 fi
 
 # build/ is what the package is made from, so it is compiled and linked as Debian builds its
@@ -50,8 +78,18 @@ case "$mode" in
 run) exec build/tavrin ;;
 test)
     ctest --test-dir build --output-on-failure -j "$(nproc)"
+    end_pass
+    begin_pass Sanitizer
     sanitize
-    scripts/windows.sh ci "$SECONDS"
+    end_pass
+    begin_pass Windows
+    windows_log=build/windows-pass.log
+    scripts/windows.sh ci "$SECONDS" | tee "$windows_log"
+    if grep -q '^Windows pass skipped' "$windows_log"; then
+        end_pass skipped
+    else
+        end_pass
+    fi
     ;;
 package)
     (cd build && cpack -G DEB)

@@ -29,7 +29,7 @@ initial_date=2015-09-12
 INI
 
 export HOME=$home QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+tests/run_in_xvfb.sh bash -c '
     LC_ALL=en_US.UTF-8 "$1" & program=$!
     for _ in $(seq 50); do
         window=$(xwininfo -root -tree | awk "/\"Tavrin\": \(\"tavrin\"/ { print \$1 }")

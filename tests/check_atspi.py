@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The program's window as a screen reader meets it: over the AT-SPI accessibility bus.
 
-Run inside its own X server and session bus (xvfb-run, dbus-run-session), with the built
+Run inside its own X server and session bus (run_in_xvfb.sh, dbus-run-session), with the built
 program as the argument. For each interface language the program starts with an empty home;
 the script finds it on the bus, checks the name, role and relations of every control, types a
 key into the focused date editor and waits for the report pane's text to change with it.

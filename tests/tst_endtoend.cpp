@@ -2,6 +2,7 @@
 #include "singleinstance.h"
 #include "tavrinwidget.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -87,7 +88,8 @@ private slots:
 private:
     // Runs a helper program to its end; its standard output, trimmed.
     QString run(const QString &program, const QStringList &arguments);
-    // The first visible window of the process titled "Tavrin", other than the one given.
+    // The first visible window of the process titled "Tavrin", other than the one given, once
+    // it is there; none if the process ends or a minute passes first.
     QString findWindow(const QProcess &tavrin, const QString &other = QString());
     // Starts the program with the given home and working directory; the id of its window.
     // With a wrapper, the program runs through it (the wrapper must exec it in place). Its
@@ -184,17 +186,25 @@ QString TestEndToEnd::run(const QString &program, const QStringList &arguments)
 
 QString TestEndToEnd::findWindow(const QProcess &tavrin, const QString &other)
 {
-    QProcess search;
-    search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                           QStringLiteral("--pid"), QString::number(tavrin.processId()),
-                           QStringLiteral("--name"), QStringLiteral("^Tavrin$")});
-    search.waitForFinished();
-    const QStringList windows
-            = QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    for (const QString &window : windows) {
-        if (window != other) {
-            return window;
+    // By its process and its title both, so that no window of another instance counts. A
+    // window that goes away while xdotool looks at it ends the search with an error, and a
+    // busy machine can take long to show one: the search is made anew until the deadline.
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && tavrin.state() == QProcess::Running) {
+        QProcess search;
+        search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--all"),
+                               QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                               QString::number(tavrin.processId()), QStringLiteral("--name"),
+                               QStringLiteral("^Tavrin$")});
+        search.waitForFinished();
+        const QStringList windows = QString::fromLatin1(search.readAllStandardOutput())
+                                            .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &window : windows) {
+            if (window != other) {
+                return window;
+            }
         }
+        QTest::qWait(100);
     }
     return QString();
 }
@@ -264,11 +274,7 @@ QString TestEndToEnd::start(QProcess &tavrin, const QString &home, const QString
     if (!tavrin.waitForStarted()) {
         return QString();
     }
-    QString window;
-    for (int tries = 0; tries < 100 && window.isEmpty(); ++tries) {
-        QTest::qWait(100);
-        window = findWindow(tavrin);
-    }
+    const QString window = findWindow(tavrin);
     if (!window.isEmpty()) {
         run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
         // Let the first paint and the window manager's placement settle.
@@ -292,11 +298,7 @@ void TestEndToEnd::endUnsaved(QProcess &tavrin, const QString &window, const QSt
 {
     if (ending == QLatin1String("window")) {
         run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-c"), window});
-        QString dialog;
-        for (int tries = 0; tries < 100 && dialog.isEmpty(); ++tries) {
-            QTest::qWait(100);
-            dialog = findWindow(tavrin, window);
-        }
+        const QString dialog = findWindow(tavrin, window);
         QVERIFY2(!dialog.isEmpty(), "no message about the failed save appeared");
         // The window stays while the question is open.
         QVERIFY(visibleWindows().contains(window));

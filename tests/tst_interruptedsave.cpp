@@ -1,4 +1,5 @@
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,7 +18,7 @@
 
 // The built program killed with SIGKILL at random moments while it ends and writes a large
 // state. Whatever the moment, the settings file holds either the old state or the new one,
-// complete, and nothing is left beside it.
+// complete, and nothing but locks and the copy being written is left beside it.
 class TestInterruptedSave : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ private slots:
 private:
     // Starts the program on the home and waits until its window is shown.
     bool start(QProcess &tavrin, const QString &home);
+    static bool terminate(QProcess &tavrin);
     QString xdotool;
 };
 
@@ -64,17 +66,39 @@ bool TestInterruptedSave::start(QProcess &tavrin, const QString &home)
     if (!tavrin.waitForStarted()) {
         return false;
     }
-    QProcess search;
-    search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--sync"),
-                           QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                           QString::number(tavrin.processId()), QStringLiteral("--name"),
-                           QStringLiteral("^Tavrin$")});
-    if (!search.waitForFinished(60000)) {
-        search.kill();
-        search.waitForFinished();
-        return false;
+    // Only a window of this instance counts, by its process and its title both: the window of
+    // one just killed stays until the X server has noticed. A window that goes away while
+    // xdotool looks at it ends the search with an error, so the search is made anew until it
+    // finds one or the program has ended.
+    const QStringList arguments {QStringLiteral("search"),
+                                 QStringLiteral("--all"),
+                                 QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"),
+                                 QString::number(tavrin.processId()),
+                                 QStringLiteral("--name"),
+                                 QStringLiteral("^Tavrin$")};
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && tavrin.state() == QProcess::Running) {
+        QProcess search;
+        search.start(xdotool, arguments);
+        if (!search.waitForFinished(int(deadline.remainingTime()))) {
+            search.kill();
+            search.waitForFinished();
+            return false;
+        }
+        if (search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty()) {
+            return true;
+        }
+        QTest::qWait(20);
     }
-    return search.exitCode() == 0;
+    return false;
+}
+
+// Ends the program as a session ends it and waits until it has ended of itself.
+bool TestInterruptedSave::terminate(QProcess &tavrin)
+{
+    return ::kill(pid_t(tavrin.processId()), SIGTERM) == 0 && tavrin.waitForFinished(60000)
+           && tavrin.exitStatus() == QProcess::NormalExit && tavrin.exitCode() == 0;
 }
 
 void TestInterruptedSave::killedWhileSaving()
@@ -104,10 +128,8 @@ void TestInterruptedSave::killedWhileSaving()
     QVERIFY2(start(tavrin, home.path()), "no window of the program appeared");
     QElapsedTimer ending;
     ending.start();
-    QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
-    QVERIFY(tavrin.waitForFinished(60000));
+    QVERIFY2(terminate(tavrin), "the program did not end well on SIGTERM");
     const qint64 endingMicroseconds = ending.nsecsElapsed() / 1000;
-    QCOMPARE(tavrin.exitCode(), 0);
     const QByteArray newState = readFile(fileName);
     {
         QSettings saved(fileName, QSettings::IniFormat);
@@ -121,6 +143,9 @@ void TestInterruptedSave::killedWhileSaving()
     int oldKept = 0;
     int newWritten = 0;
     int staleLocks = 0;
+    int copiesLeft = 0;
+    // How long an end takes at most, as far as is known.
+    qint64 longestEnd = endingMicroseconds;
     for (int round = 0; round < rounds; ++round) {
         {
             QFile file(fileName);
@@ -129,8 +154,7 @@ void TestInterruptedSave::killedWhileSaving()
         }
         QVERIFY2(start(tavrin, home.path()), "no window of the program appeared");
         // Anywhere from the signal to a little past the end measured above.
-        const auto delay = std::chrono::microseconds(
-                random.bounded(endingMicroseconds + endingMicroseconds / 5));
+        const auto delay = std::chrono::microseconds(random.bounded(longestEnd + longestEnd / 5));
         QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
         std::this_thread::sleep_for(delay);
         ::kill(pid_t(tavrin.processId()), SIGKILL);
@@ -144,34 +168,47 @@ void TestInterruptedSave::killedWhileSaving()
                                     .arg(delay.count())
                                     .arg(left.size())));
         (left == oldState ? oldKept : newWritten) += 1;
-        // No temporary copy of the file is ever left. A kill while the file is locked against
-        // other instances leaves the lock behind, and a kill while a stale lock is being taken
-        // over leaves the lock of that too; the next save takes them over, as their owner is
-        // gone, and removes them. A kill before the end leaves the running instance's lock,
-        // which the next start takes over.
+        // An end can take longer than the one measured, as on a busy machine: a kill that came
+        // later than that and still found the old state shows a longer end.
+        if (left == oldState && delay.count() >= longestEnd) {
+            longestEnd = delay.count() + delay.count() / 4;
+        }
+        // A kill while the file is locked against other instances leaves the lock behind, and
+        // a kill while a stale lock is being taken over leaves the lock of that too; the next
+        // save takes them over, as their owner is gone, and removes them. A kill while the new
+        // state is being written leaves the copy it went into, which only the killed process
+        // knew of: it is removed here, so that it is not counted again. A kill before the end
+        // leaves the running instance's lock, which the next start takes over. Nothing else is
+        // left.
         QStringList entries
                 = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         entries.removeAll(QStringLiteral("running.lock"));
         QCOMPARE(entries.first(), QStringLiteral("tavrin.ini"));
+        const QRegularExpression lock(
+                QStringLiteral("^(tavrin\\.ini|running)\\.lock(\\.rmlock)*$"));
+        const QRegularExpression copy(QStringLiteral("^tavrin\\.ini\\.[A-Za-z0-9]{6}$"));
+        bool lockLeft = false;
         for (const QString &entry : entries.mid(1)) {
-            QVERIFY2(QRegularExpression(
-                             QStringLiteral("^(tavrin\\.ini|running)\\.lock(\\.rmlock)*$"))
-                             .match(entry)
-                             .hasMatch(),
-                     qPrintable(entry));
+            if (copy.match(entry).hasMatch()) {
+                QVERIFY(QFile::remove(folder + QLatin1Char('/') + entry));
+                ++copiesLeft;
+            } else {
+                QVERIFY2(lock.match(entry).hasMatch(), qPrintable(entry));
+                lockLeft = true;
+            }
         }
-        staleLocks += entries.size() > 1 ? 1 : 0;
+        staleLocks += lockLeft ? 1 : 0;
     }
-    qInfo("the end took %lld us; of %d kills, %d left the old state, %d the new, %d a stale lock",
-          endingMicroseconds, rounds, oldKept, newWritten, staleLocks);
+    qInfo("the end took %lld us, the kills came within %lld us; of %d kills, %d left the old "
+          "state, %d the new, %d a stale lock, %d the copy being written",
+          endingMicroseconds, longestEnd + longestEnd / 5, rounds, oldKept, newWritten, staleLocks,
+          copiesLeft);
     // Both outcomes, or the kills missed the save.
     QVERIFY(oldKept > 0);
     QVERIFY(newWritten > 0);
 
     QVERIFY2(start(tavrin, home.path()), "no window of the program appeared");
-    QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
-    QVERIFY(tavrin.waitForFinished(60000));
-    QCOMPARE(tavrin.exitCode(), 0);
+    QVERIFY2(terminate(tavrin), "the program did not end well on SIGTERM");
     QCOMPARE(readFile(fileName), newState);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              {QStringLiteral("tavrin.ini")});

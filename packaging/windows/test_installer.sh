@@ -3,7 +3,8 @@
 # the system's language; a silent install puts exactly the portable folder's files into Program
 # Files with a Start-menu shortcut and an entry among the installed apps; the installed program
 # starts and saves its settings; a silent uninstall takes away all it installed and leaves the
-# settings; an update goes where the earlier installation is. Runs under xvfb-run.
+# settings; an update goes where the earlier installation is. Runs under
+# tests/run_in_xvfb.sh --window-manager.
 #   test_installer.sh SETUP PORTABLE_FOLDER SHORTCUTINFO VERSION WORKDIR
 set -euo pipefail
 

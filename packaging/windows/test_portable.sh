@@ -4,7 +4,7 @@
 # manager closes it; the settings file in the Windows profile folder then holds what was shown,
 # and the next start brings it back; a start beside it brings that window forward and ends. On a
 # Spanish system the program's and the toolkit's catalogs are found as the program looks for them
-# (CATALOGCHECK). Runs under xvfb-run.
+# (CATALOGCHECK). Runs under tests/run_in_xvfb.sh --window-manager.
 #   test_portable.sh ZIP CATALOGCHECK WORKDIR
 set -euo pipefail
 

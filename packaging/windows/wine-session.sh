@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # Sourced by the tests that run the packaged program under Wine: a fresh Wine prefix of the
-# test's own below the build folder, a window manager in the test's X server (the test runs
-# under xvfb-run), and the driving of windows as a person does. The Wine server and the window
-# manager are stopped when the test ends; the prefix, over 1 GB, is removed when it passed.
+# test's own below the build folder, and the driving of windows as a person does. The test runs
+# in an X server of its own with a window manager (tests/run_in_xvfb.sh --window-manager). The
+# Wine server is stopped when the test ends; the prefix, over 1 GB, is removed when it passed.
 #   source wine-session.sh; wine_session_start WORKDIR
 
 wine_session_start() {
@@ -22,13 +22,7 @@ wine_session_start() {
     trap wine_session_end EXIT
     trap "exit 143" TERM INT
 
-    openbox --sm-disable >"$session_dir/openbox.log" 2>&1 &
-    window_manager=$!
-    for _ in $(seq 100); do
-        wmctrl -m >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+    wmctrl -m >/dev/null 2>&1 || fail "no window manager runs in the X server"
 
     local start=$SECONDS
     wineboot --init >"$session_dir/wineboot.log" 2>&1 || fail "wineboot failed"
@@ -39,8 +33,6 @@ wine_session_start() {
 wine_session_end() {
     local status=$?
     wineserver --kill >/dev/null 2>&1 || true
-    kill "$window_manager" 2>/dev/null || true
-    wait "$window_manager" 2>/dev/null || true
     if [ "$status" -eq 0 ]; then
         rm -rf "$WINEPREFIX"
     else
