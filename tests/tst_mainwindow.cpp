@@ -50,7 +50,7 @@ void TestMainWindow::firstStart()
     auto *newButton = qobject_cast<QToolButton *>(window.tabs->cornerWidget(Qt::TopRightCorner));
     QVERIFY(newButton);
     QCOMPARE(newButton->text(), QStringLiteral("&New"));
-    QCOMPARE(newButton->toolTip(), QStringLiteral("Create new tab"));
+    QCOMPARE(newButton->toolTip(), QStringLiteral("Create new tab (Ctrl+T)"));
     QCOMPARE(newButton->iconSize(), QSize(32, 32));
     QCOMPARE(window.about_button->iconSize(), QSize(64, 64));
 }

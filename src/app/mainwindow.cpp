@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "keyboardnavigation.h"
+#include "profilelistbutton.h"
 #include "tavrinwidget.h"
 #include "windowplacement.h"
 
@@ -17,6 +18,11 @@ namespace {
 QString aboutTitle()
 {
     return MainWindow::tr("About %1").arg(QStringLiteral("Tavrin"));
+}
+
+QKeySequence newTabKeys()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_T);
 }
 
 } // namespace
@@ -43,22 +49,25 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
 
     auto *newButton = new QToolButton(this);
     newButton->setText(tr("&New"));
-    newButton->setToolTip(tr("Create new tab"));
+    newButton->setToolTip(QStringLiteral("%1 (%2)").arg(
+            tr("Create new tab"), newTabKeys().toString(QKeySequence::NativeText)));
     newButton->setIcon(QIcon(QPixmap(QStringLiteral(":/icons/tab_new.png"))));
     newButton->setIconSize(QSize(32, 32));
     connect(newButton, &QToolButton::clicked, this, &MainWindow::addTab);
     tabs->setCornerWidget(newButton, Qt::TopRightCorner);
+    auto *profilesButton = new ProfileListButton(tabs, this);
+    tabs->setCornerWidget(profilesButton, Qt::TopLeftCorner);
 
     tabs->setTabsClosable(true);
     connect(tabs, &QTabWidget::tabCloseRequested, this, &MainWindow::deleteTab);
 
     // The keys of other tabbed programs, doing what the "New" and close buttons do.
-    auto *newShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    auto *newShortcut = new QShortcut(newTabKeys(), this);
     connect(newShortcut, &QShortcut::activated, this, &MainWindow::addTab);
     auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     connect(closeShortcut, &QShortcut::activated, this,
             [this] { deleteTab(tabs->currentIndex()); });
-    new KeyboardNavigation(this, tabs, {tabs->tabBar(), newButton, about_button});
+    new KeyboardNavigation(this, tabs, {tabs->tabBar(), profilesButton, newButton, about_button});
 
     placement = new WindowPlacement(this);
     this->settings = settings;
