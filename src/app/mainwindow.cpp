@@ -2,6 +2,7 @@
 
 #include "keyboardnavigation.h"
 #include "profilelistbutton.h"
+#include "sharpicon.h"
 #include "tavrinwidget.h"
 #include "windowplacement.h"
 
@@ -40,7 +41,9 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     about_button->setAccessibleName(aboutTitle());
     about_button->setToolTip(aboutTitle());
 
-    title_label->setPixmap(QPixmap(QStringLiteral(":/icons/logo.png")));
+    const QSize logoSize(322, 58);
+    title_label->setPixmap(sharpIcon(QStringLiteral(":/icons/logo.png"), logoSize)
+                                   .pixmap(logoSize, devicePixelRatioF()));
     title_label->setStyleSheet(QStringLiteral(
             "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 rgb(167,207,223), "
             "stop: 1 rgb(35,83,138));"));
@@ -51,8 +54,8 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     newButton->setText(tr("&New"));
     newButton->setToolTip(QStringLiteral("%1 (%2)").arg(
             tr("Create new tab"), newTabKeys().toString(QKeySequence::NativeText)));
-    newButton->setIcon(QIcon(QPixmap(QStringLiteral(":/icons/tab_new.png"))));
     newButton->setIconSize(QSize(32, 32));
+    newButton->setIcon(sharpIcon(QStringLiteral(":/icons/tab_new.png"), newButton->iconSize()));
     connect(newButton, &QToolButton::clicked, this, &MainWindow::addTab);
     tabs->setCornerWidget(newButton, Qt::TopRightCorner);
     auto *profilesButton = new ProfileListButton(tabs, this);
