@@ -191,6 +191,8 @@ void TestResources::catalog_data()
     row("EditableTabWidget", "&Rename", "Cambiar &nombre");
     row("EditableTabWidget", "&Close", "&Cerrar");
     row("EditableTabWidget", "Tab title", "Título de la pestaña");
+    row("ProfileListButton", "All profiles", "Todos los perfiles");
+    row("ProfileListButton", "List all profiles", "Lista de todos los perfiles");
     row("SaveReport", "The profiles could not be saved to %1: %2.",
         "No se pudieron guardar los perfiles en %1: %2.");
     row("SaveReport", "“%1” is a folder, not a file", "«%1» es una carpeta, no un archivo");

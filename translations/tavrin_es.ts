@@ -51,6 +51,17 @@
     </message>
 </context>
 <context>
+    <name>ProfileListButton</name>
+    <message>
+        <source>All profiles</source>
+        <translation>Todos los perfiles</translation>
+    </message>
+    <message>
+        <source>List all profiles</source>
+        <translation>Lista de todos los perfiles</translation>
+    </message>
+</context>
+<context>
     <name>SaveReport</name>
     <message>
         <source>The profiles could not be saved to %1: %2.</source>
