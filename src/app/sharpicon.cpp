@@ -8,11 +8,20 @@
 #include <QString>
 #include <QtMath>
 
+#include <algorithm>
+
 QIcon sharpIcon(const QString &path, const QSize &size)
 {
+    const auto screens = QGuiApplication::screens();
+    // On screens at 100 % alone the picture comes from the toolkit's cache of pixmaps, which
+    // decodes it once however many windows show it; an icon made from a file would decode it
+    // for each.
+    if (std::all_of(screens.begin(), screens.end(),
+                    [](const QScreen *screen) { return screen->devicePixelRatio() <= 1; })) {
+        return QIcon(QPixmap(path));
+    }
     QIcon icon(path);
     QList<qreal> made;
-    const auto screens = QGuiApplication::screens();
     for (const QScreen *screen : screens) {
         const qreal scale = screen->devicePixelRatio();
         if (scale == qFloor(scale) || made.contains(scale)) {
