@@ -297,10 +297,15 @@ void TestTitles::longTitlesKeepTheirEnds()
     const auto window = showProfiles({QStringLiteral("Mum"), title, QStringLiteral("Dad")}, 1);
     QTabBar *bar = window->tabs->tabBar();
     const QString drawn = drawnText(bar, 1).replace(QLatin1String("&&"), QLatin1String("&"));
-    const qsizetype at = drawn.indexOf(ellipsis);
+    // The ellipsis character, or three full stops with a font that has none.
+    qsizetype at = drawn.indexOf(ellipsis);
+    const qsizetype marks = at == -1 ? 3 : 1;
+    if (at == -1) {
+        at = drawn.indexOf(QLatin1String("..."));
+    }
     QVERIFY2(at > 0, qPrintable(drawn));
     const QString left = drawn.left(at);
-    const QString right = drawn.mid(at + 1);
+    const QString right = drawn.mid(at + marks);
     QVERIFY2(title.startsWith(left) && title.endsWith(right), qPrintable(drawn));
     QVERIFY2(left.size() + right.size() >= 12, qPrintable(drawn));
     QVERIFY2(qAbs(left.size() - right.size()) <= 1, qPrintable(drawn));
