@@ -2,26 +2,16 @@
 
 #include "commandline.h"
 #include "mainwindow.h"
+#include "profilestore.h"
 #include "savereport.h"
 #include "shutdownwatcher.h"
 #include "translators.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QSettings>
 #include <QTranslator>
 
 #include <cstdlib>
-
-namespace {
-
-// The folder that holds the settings file; created by QSettings when it first writes.
-QString configPath()
-{
-    return QDir::homePath() + QStringLiteral("/.tavrin");
-}
-
-} // namespace
 
 int tavrinMain(int &argc, char **argv)
 {
@@ -46,7 +36,7 @@ int tavrinMain(int &argc, char **argv)
 
     // Declared after the translators and before the window, so that it outlives the window,
     // which saves into it, and the file is written while the translators are still there.
-    QSettings settings(configPath() + QStringLiteral("/tavrin.ini"), QSettings::IniFormat);
+    QSettings settings(ProfileStore::defaultFileName(), QSettings::IniFormat);
     int status = 0;
     {
         MainWindow window(&settings);
