@@ -17,10 +17,11 @@ import pyatspi
 from gi.repository import GLib
 
 LANGUAGES = [
-    # locale, names: logo, About, New, tab, initial and end date, report, a line of the report
+    # locale, names: logo, About, New, All profiles, tab, initial and end date, report, a line of
+    # the report
     ("en_US.UTF-8", {
         "image": ["Tavrin"],
-        "push button": ["About Tavrin", "New"],
+        "push button": ["About Tavrin", "New", "All profiles"],
         "page tab": ["New profile"],
         "spin button": ["Initial date:", "End date:"],
         "label": ["Initial date:", "End date:", "Report"],
@@ -30,7 +31,7 @@ LANGUAGES = [
     }),
     ("es_ES.UTF-8", {
         "image": ["Tavrin"],
-        "push button": ["Acerca de Tavrin", "Nuevo"],
+        "push button": ["Acerca de Tavrin", "Nuevo", "Todos los perfiles"],
         "page tab": ["Nuevo perfil"],
         "spin button": ["Fecha inicial:", "Fecha final:"],
         "label": ["Fecha inicial:", "Fecha final:", "Informe"],

@@ -98,15 +98,18 @@ void TestAccessibility::names_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("names");
     // Logo, About button (name and description), New button, the two tabs, both date editors,
-    // the report pane.
+    // the report pane, the button listing all profiles.
     QTest::newRow("English") << QStringLiteral("en_US")
                              << QStringList {"Tavrin",        "About Tavrin", "About Tavrin",
                                              "New",           "New profile",  "Second",
-                                             "Initial date:", "End date:",    "Report"};
-    QTest::newRow("Spanish") << QStringLiteral(
-            "es_ES") << QStringList {"Tavrin",         "Acerca de Tavrin", "Acerca de Tavrin",
-                                     "Nuevo",          "Nuevo perfil",     "Second",
-                                     "Fecha inicial:", "Fecha final:",     "Informe"};
+                                             "Initial date:", "End date:",    "Report",
+                                             "All profiles"};
+    QTest::newRow("Spanish") << QStringLiteral("es_ES")
+                             << QStringList {"Tavrin",           "Acerca de Tavrin",
+                                             "Acerca de Tavrin", "Nuevo",
+                                             "Nuevo perfil",     "Second",
+                                             "Fecha inicial:",   "Fecha final:",
+                                             "Informe",          "Todos los perfiles"};
 }
 
 void TestAccessibility::names()
@@ -146,6 +149,8 @@ void TestAccessibility::names()
              expected(QAccessible::SpinBox, names.at(6)));
     QCOMPARE(announced(nodes, page->end_date_edit), expected(QAccessible::SpinBox, names.at(7)));
     QCOMPARE(announced(nodes, page->output), expected(QAccessible::StaticText, names.at(8)));
+    QCOMPARE(announced(nodes, window.tabs->cornerWidget(Qt::TopLeftCorner)),
+             expected(QAccessible::Button, names.at(9)));
 }
 
 void TestAccessibility::everyControlIsNamed_data()

@@ -68,6 +68,7 @@ private slots:
     void unwritableSettings_data();
     void unwritableSettings();
     void maximizedComesBack();
+    void doubledScale();
     void titleBarReachable_data();
     void titleBarReachable();
     void fullDisk_data();
@@ -596,6 +597,47 @@ void TestEndToEnd::unwritableSettings()
     QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(snapshot(home), homeBefore);
     QCOMPARE(QDir(workDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), {});
+}
+
+// On a display scaled by 200 % the window has twice as many pixels, its pictures drawn from
+// their @2x versions; the settings file keeps the window's size in its own units, so a start at
+// 100 % opens it as before. The screenshot is there to be looked at.
+void TestEndToEnd::doubledScale()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    const QString iniPath = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
+    const QStringList titles = {QStringLiteral("Mum"),          QStringLiteral("Dad"),
+                                QStringLiteral("Grandma Rosa"), QStringLiteral("Our wedding"),
+                                QStringLiteral("Lucía"),        QStringLiteral("Pablo")};
+    {
+        QSettings settings(iniPath, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("main/tab_count"), titles.size());
+        settings.setValue(QStringLiteral("main/current_tab"), 2);
+        for (int i = 0; i < titles.size(); ++i) {
+            settings.setValue(QStringLiteral("tab_%1/name").arg(i), titles.at(i));
+        }
+        settings.setValue(QStringLiteral("tab_2/initial_date"), QDate(1936, 4, 2));
+    }
+
+    QProcessEnvironment scaled;
+    scaled.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    QProcess tavrin;
+    const QString window = start(tavrin, home.path(), workDir.path(), {}, scaled);
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    QCOMPARE(sizeOf(window), QSize(954, 788));
+    const QImage shot
+            = QGuiApplication::primaryScreen()->grabWindow(window.toULongLong()).toImage();
+    QVERIFY(shot.save(artefactDir + QStringLiteral("/endtoend-scaled-2x.png")));
+    QCOMPARE(shot.size(), QSize(954, 788));
+
+    run(xdotool, {QStringLiteral("key"), QStringLiteral("ctrl+q")});
+    QVERIFY2(tavrin.waitForFinished(20000), "Ctrl+Q did not end the program");
+    QCOMPARE(tavrin.exitCode(), 0);
+    QSettings saved(iniPath, QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("main/size")).toSize(), QSize(477, 394));
+    QCOMPARE(saved.value(QStringLiteral("main/tab_count")).toInt(), titles.size());
 }
 
 QSize TestEndToEnd::sizeOf(const QString &window)

@@ -55,7 +55,7 @@ void TestMainWindow::firstStart()
     auto *newButton = qobject_cast<QToolButton *>(window.tabs->cornerWidget(Qt::TopRightCorner));
     QVERIFY(newButton);
     QCOMPARE(newButton->text(), QStringLiteral("&New"));
-    QCOMPARE(newButton->toolTip(), QStringLiteral("Create new tab"));
+    QCOMPARE(newButton->toolTip(), QStringLiteral("Create new tab (Ctrl+T)"));
     QCOMPARE(newButton->iconSize(), QSize(32, 32));
     QCOMPARE(window.about_button->iconSize(), QSize(64, 64));
 }
@@ -207,7 +207,7 @@ void TestMainWindow::profileLimit()
     emit window.tabs->tabCloseRequested(0);
     emit window.tabs->tabCloseRequested(0);
     QVERIFY(newButton->isEnabled());
-    QCOMPARE(newButton->toolTip(), QStringLiteral("Create new tab"));
+    QCOMPARE(newButton->toolTip(), QStringLiteral("Create new tab (Ctrl+T)"));
     QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(window.tabs->count(), limit - 1);
     QVERIFY(reopen->isEnabled());

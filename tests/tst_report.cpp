@@ -1,5 +1,7 @@
 #include "tavrinwidget.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QTextDocument>
 
@@ -15,6 +17,7 @@ private slots:
     void countdown();
     void newWidgetComputesNothing();
     void dateChangesFillThePane();
+    void paneShowsItsFocus();
 };
 
 namespace {
@@ -149,6 +152,39 @@ void TestReport::dateChangesFillThePane()
     QCOMPARE(endChanged.output->toPlainText(),
              plainText(TavrinWidget::report(QDate(1970, 1, 1), QDate(1960, 1, 1), today)));
     QCOMPARE(endChanged.endDate(), QDate(1960, 1, 1));
+}
+
+// The pane, which only the keyboard can scroll once it has the focus, is framed in the
+// highlight colour while it has it, and looks as before once the focus has gone.
+void TestReport::paneShowsItsFocus()
+{
+    TavrinWidget page;
+    page.setInitialDate(QDate(1980, 3, 15));
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.initial_date_edit->setFocus();
+    QTRY_VERIFY(page.initial_date_edit->hasFocus());
+    const QImage before = page.output->grab().toImage();
+
+    page.output->setFocus();
+    QTRY_VERIFY(page.output->hasFocus());
+    const QImage focused = page.output->grab().toImage();
+    const QColor highlight = page.output->palette().color(QPalette::Active, QPalette::Highlight);
+    const QPoint middle(focused.width() / 2, focused.height() / 2);
+    for (const QPoint edge :
+         {QPoint(middle.x(), 0), QPoint(0, middle.y()), QPoint(focused.width() - 1, middle.y()),
+          QPoint(middle.x(), focused.height() - 1)}) {
+        QCOMPARE(focused.pixelColor(edge), highlight);
+        QVERIFY(before.pixelColor(edge) != highlight);
+    }
+    // Only the frame changes: the text stays where it was.
+    const QRect inside = focused.rect().adjusted(2, 2, -2, -2);
+    QCOMPARE(focused.copy(inside), before.copy(inside));
+
+    page.end_date_edit->setFocus();
+    QTRY_VERIFY(!page.output->hasFocus());
+    QCOMPARE(page.output->grab().toImage(), before);
 }
 
 QTEST_MAIN(TestReport)

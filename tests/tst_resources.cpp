@@ -1,18 +1,46 @@
+#include "mainwindow.h"
+#include "tavrinwidget.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QTranslator>
+#include <QUrl>
 
 namespace {
 
 const QStringList resourcePaths = {
-        QStringLiteral(":/icons/logo.png"),
-        QStringLiteral(":/icons/tavrin.png"),
-        QStringLiteral(":/icons/tab_new.png"),
-        QStringLiteral(":/icons/next.png"),
-        QStringLiteral(":/translations/tavrin_es.qm"),
+        QStringLiteral(":/icons/logo.png"),       QStringLiteral(":/icons/logo@2x.png"),
+        QStringLiteral(":/icons/tavrin.png"),     QStringLiteral(":/icons/tab_new.png"),
+        QStringLiteral(":/icons/tab_new@2x.png"), QStringLiteral(":/icons/next.png"),
+        QStringLiteral(":/icons/next@2x.png"),    QStringLiteral(":/translations/tavrin_es.qm"),
 };
+
+// A document that notes which pictures it loads.
+class RecordingDocument : public QTextDocument
+{
+public:
+    QStringList loaded;
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        loaded.append(name.toString());
+        return QTextDocument::loadResource(type, name);
+    }
+};
+
+// A picture's pixels, whatever form the toolkit keeps them in.
+QImage devicePicture(const QPixmap &pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
 
 // Filled by main() before anything else runs, as the program's start-up relies on.
 QStringList missingAtStart;
@@ -28,6 +56,8 @@ private slots:
     void registeredBeforeMain();
     void images_data();
     void images();
+    void picturesForTheScale_data();
+    void picturesForTheScale();
     void catalog_data();
     void catalog();
 };
@@ -45,6 +75,64 @@ void TestResources::images_data()
     QTest::newRow("calculator") << QStringLiteral(":/icons/tavrin.png") << QSize(128, 128);
     QTest::newRow("new tab") << QStringLiteral(":/icons/tab_new.png") << QSize(32, 32);
     QTest::newRow("report bullet") << QStringLiteral(":/icons/next.png") << QSize(24, 24);
+    // Twice the size, for displays scaled beyond 100 %. The calculator, shown at half its
+    // size, needs none.
+    QTest::newRow("header logo at 2x") << QStringLiteral(":/icons/logo@2x.png") << QSize(644, 116);
+    QTest::newRow("new tab at 2x") << QStringLiteral(":/icons/tab_new@2x.png") << QSize(64, 64);
+    QTest::newRow("report bullet at 2x") << QStringLiteral(":/icons/next@2x.png") << QSize(48, 48);
+}
+
+void TestResources::picturesForTheScale_data()
+{
+    QTest::addColumn<qreal>("scale");
+    // The run at a scale is chosen on the command line (QT_SCALE_FACTOR); the other rows skip.
+    QTest::newRow("100") << 1.0;
+    QTest::newRow("150") << 1.5;
+    QTest::newRow("200") << 2.0;
+}
+
+// The window's pictures have as many pixels as the display's scale asks for, taken from the
+// @2x pictures wherever the 1x ones would be enlarged, 150 % included.
+void TestResources::picturesForTheScale()
+{
+    QFETCH(qreal, scale);
+    if (!qFuzzyCompare(qApp->devicePixelRatio(), scale)) {
+        QSKIP("run at another scale");
+    }
+    const bool enlarged = scale > 1;
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("tavrin.ini")), QSettings::IniFormat);
+    MainWindow window(&settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.devicePixelRatioF(), scale);
+
+    const QPixmap logo = window.title_label->pixmap();
+    QCOMPARE(logo.size(), (QSizeF(322, 58) * scale).toSize());
+    QCOMPARE(logo.devicePixelRatio(), scale);
+    const auto *newButton
+            = qobject_cast<QToolButton *>(window.tabs->cornerWidget(Qt::TopRightCorner));
+    const QPixmap newIcon = newButton->icon().pixmap(newButton->iconSize(), scale);
+    QCOMPARE(newIcon.size(), (QSizeF(32, 32) * scale).toSize());
+    QCOMPARE(newIcon.devicePixelRatio(), scale);
+    if (scale == 1 || scale == 2) {
+        const QString suffix = enlarged ? QStringLiteral("@2x.png") : QStringLiteral(".png");
+        QCOMPARE(devicePicture(logo),
+                 devicePicture(QPixmap(QStringLiteral(":/icons/logo") + suffix)));
+        QCOMPARE(devicePicture(newIcon),
+                 devicePicture(QPixmap(QStringLiteral(":/icons/tab_new") + suffix)));
+    }
+
+    // The report's bullets, drawn by its rich text on a surface of the display's scale.
+    RecordingDocument report;
+    report.setHtml(TavrinWidget::report(QDate(1990, 5, 17), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+    QImage surface((QSizeF(400, 300) * scale).toSize(), QImage::Format_ARGB32);
+    surface.setDevicePixelRatio(scale);
+    QPainter painter(&surface);
+    report.drawContents(&painter);
+    painter.end();
+    QCOMPARE(report.loaded, QStringList {enlarged ? QStringLiteral("qrc:/icons/next@2x.png")
+                                                  : QStringLiteral("qrc:/icons/next.png")});
 }
 
 void TestResources::images()
@@ -103,6 +191,8 @@ void TestResources::catalog_data()
     row("EditableTabWidget", "&Rename", "Cambiar &nombre");
     row("EditableTabWidget", "&Close", "&Cerrar");
     row("EditableTabWidget", "Tab title", "Título de la pestaña");
+    row("ProfileListButton", "All profiles", "Todos los perfiles");
+    row("ProfileListButton", "List all profiles", "Lista de todos los perfiles");
     row("SaveReport", "The profiles could not be saved to %1: %2.",
         "No se pudieron guardar los perfiles en %1: %2.");
     row("SaveReport", "“%1” is a folder, not a file", "«%1» es una carpeta, no un archivo");

@@ -247,7 +247,9 @@ QString TestShortcuts::focusName(MainWindow &window)
 {
     if (QWidget *popup = QApplication::activePopupWidget()) {
         if (qobject_cast<QMenu *>(popup)) {
-            return QStringLiteral("tab menu");
+            return popup->parentWidget() == window.tabs->cornerWidget(Qt::TopLeftCorner)
+                           ? QStringLiteral("profile menu")
+                           : QStringLiteral("tab menu");
         }
         auto *page = static_cast<TavrinWidget *>(window.tabs->currentWidget());
         if (popup == page->initial_date_edit->calendarWidget()->window()) {
@@ -264,6 +266,9 @@ QString TestShortcuts::focusName(MainWindow &window)
     }
     if (focus && focus == window.tabs->cornerWidget(Qt::TopRightCorner)) {
         return QStringLiteral("New");
+    }
+    if (focus && focus == window.tabs->cornerWidget(Qt::TopLeftCorner)) {
+        return QStringLiteral("All profiles");
     }
     if (focus && focus == window.about_button) {
         return QStringLiteral("About");
@@ -317,7 +322,7 @@ void TestShortcuts::keysReach_data()
             << "report" << keys("ctrl+t") << "initial date" << 2
             << two + QStringList {QStringLiteral("New profile")};
     QTest::newRow("the New button goes to the new page's initial date")
-            << "report" << keys("Tab Tab space") << "initial date" << 2
+            << "report" << keys("Tab Tab Tab space") << "initial date" << 2
             << two + QStringList {QStringLiteral("New profile")};
     QTest::newRow("Ctrl+W goes to the initial date of the page left current")
             << "tab bar" << keys("ctrl+w") << "initial date" << 0
@@ -339,11 +344,20 @@ void TestShortcuts::keysReach_data()
             << "end date" << keys("Tab Tab Tab") << "report" << 1 << two;
     QTest::newRow("Tab from the report to the tab bar")
             << "report" << keys("Tab") << "tab bar" << 1 << two;
-    QTest::newRow("Tab from the tab bar to New") << "tab bar" << keys("Tab") << "New" << 1 << two;
+    QTest::newRow("Tab from the tab bar to All profiles")
+            << "tab bar" << keys("Tab") << "All profiles" << 1 << two;
+    QTest::newRow("Tab from All profiles to New")
+            << "report" << keys("Tab Tab Tab") << "New" << 1 << two;
     QTest::newRow("Tab from New to About")
-            << "report" << keys("Tab Tab Tab") << "About" << 1 << two;
+            << "report" << keys("Tab Tab Tab Tab") << "About" << 1 << two;
     QTest::newRow("Shift+Tab from the tab bar back to the report")
             << "tab bar" << keys("shift+Tab") << "report" << 1 << two;
+    QTest::newRow("Space on All profiles opens the profile menu")
+            << "report" << keys("Tab Tab space") << "profile menu" << 1 << two;
+    QTest::newRow("the profile menu chooses a profile")
+            << "report" << keys("Tab Tab space Up Return") << "initial date" << 0 << two;
+    QTest::newRow("Escape closes the profile menu")
+            << "report" << keys("Tab Tab Return Escape") << "All profiles" << 1 << two;
 }
 
 // Two tabs, the second current, the focus in one widget; keys typed into the X server.

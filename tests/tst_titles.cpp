@@ -1,5 +1,6 @@
 #include "editabletabwidget.h"
 #include "mainwindow.h"
+#include "titletabbar.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QWindow>
 
 #include <memory>
 
@@ -40,6 +42,31 @@ QString shownToolTip(const QString &toolTip)
 const QString longTitle = QStringLiteral("Grandmother's ninetieth birthday & the whole family's "
                                          "reunion at the lake house, summer of 2026");
 
+const QChar ellipsis(0x2026);
+
+// The text the tab bar paints for a tab, from its own style option.
+QString drawnText(QTabBar *bar, int index)
+{
+    return static_cast<TitleTabBar *>(bar)->drawnText(index);
+}
+
+// Whether the whole tab lies in the part of the tab bar that its scroll buttons leave free.
+bool inView(QTabBar *bar, int index)
+{
+    QRect free = bar->rect();
+    for (const QToolButton *button : bar->findChildren<QToolButton *>()) {
+        if (button->isVisible()) {
+            const QRect covered = button->geometry();
+            if (covered.left() > free.center().x()) {
+                free.setRight(qMin(free.right(), covered.left() - 1));
+            } else {
+                free.setLeft(qMax(free.left(), covered.right() + 1));
+            }
+        }
+    }
+    return free.contains(bar->tabRect(index));
+}
+
 } // namespace
 
 // Profile titles through the main window: typed into the rename editor, shown in the tab bar,
@@ -54,9 +81,15 @@ private slots:
     void asTyped();
     void earlierFileReadsBack();
     void longTitleElidedInTheMiddle();
+    void shortTitlesDrawnWhole_data();
+    void shortTitlesDrawnWhole();
+    void longTitlesKeepTheirEnds_data();
+    void longTitlesKeepTheirEnds();
+    void currentTabStaysInView();
 
 private:
     std::unique_ptr<MainWindow> showWindow();
+    std::unique_ptr<MainWindow> showProfiles(const QStringList &titles, int current);
     void rename(EditableTabWidget *tabs, int index, const QString &title);
 
     QTemporaryDir dir;
@@ -82,6 +115,16 @@ std::unique_ptr<MainWindow> TestTitles::showWindow()
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }();
     return window;
+}
+
+std::unique_ptr<MainWindow> TestTitles::showProfiles(const QStringList &titles, int current)
+{
+    settings->setValue(QStringLiteral("main/tab_count"), titles.size());
+    settings->setValue(QStringLiteral("main/current_tab"), current);
+    for (int i = 0; i < titles.size(); ++i) {
+        settings->setValue(QStringLiteral("tab_%1/name").arg(i), titles.at(i));
+    }
+    return showWindow();
 }
 
 void TestTitles::rename(EditableTabWidget *tabs, int index, const QString &title)
@@ -193,6 +236,108 @@ void TestTitles::longTitleElidedInTheMiddle()
     // The whole tab stays in view, the "New" button beside it.
     QVERIFY(bar->geometry().right() <= tabs->cornerWidget()->geometry().left());
     QCOMPARE(bar->tabToolTip(0), longTitle);
+}
+
+void TestTitles::shortTitlesDrawnWhole_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("current");
+
+    const QStringList family = {QStringLiteral("Mum"),          QStringLiteral("Dad"),
+                                QStringLiteral("Grandma Rosa"), QStringLiteral("Our wedding"),
+                                QStringLiteral("Lucía"),        QStringLiteral("Pablo")};
+    QTest::newRow("six everyday titles") << family << 0;
+    QTest::newRow("six, the last current") << family << 5;
+    QStringList thirty;
+    for (int i = 0; i < 30; ++i) {
+        thirty.append(family.at(i % family.size()) + QStringLiteral(" %1").arg(i + 1));
+    }
+    QTest::newRow("thirty, one in the middle current") << thirty << 17;
+    QTest::newRow("twenty characters with wide letters")
+            << QStringList {QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), QStringLiteral("Tom && Jerry"),
+                            QStringLiteral("Mum")}
+            << 0;
+}
+
+// At the first-start size every title of up to twenty characters is drawn whole, the tab bar
+// scrolling to show them, and the current tab is in view.
+void TestTitles::shortTitlesDrawnWhole()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(int, current);
+
+    const auto window = showProfiles(titles, current);
+    QCOMPARE(window->size(), QSize(477, 394));
+    QTabBar *bar = window->tabs->tabBar();
+    QCOMPARE(bar->currentIndex(), current);
+    for (int i = 0; i < titles.size(); ++i) {
+        QCOMPARE(drawnText(bar, i), bar->tabText(i));
+        QCOMPARE(shownText(bar, i), titles.at(i));
+    }
+    QVERIFY(inView(bar, current));
+}
+
+void TestTitles::longTitlesKeepTheirEnds_data()
+{
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("words") << longTitle;
+    QTest::newRow("twenty-one characters") << QStringLiteral("Twenty-one characters");
+    QTest::newRow("wide letters") << QString(40, QLatin1Char('W'));
+    QTest::newRow("narrow letters") << QString(40, QLatin1Char('i'));
+    QTest::newRow("ampersands") << QStringLiteral("Tom & Jerry & Spike & Tyke & Butch");
+}
+
+// A longer title is elided in the middle, keeping at least twelve of its characters from its
+// two ends, however wide its letters are; the tool tip holds it whole.
+void TestTitles::longTitlesKeepTheirEnds()
+{
+    QFETCH(QString, title);
+
+    const auto window = showProfiles({QStringLiteral("Mum"), title, QStringLiteral("Dad")}, 1);
+    QTabBar *bar = window->tabs->tabBar();
+    const QString drawn = drawnText(bar, 1).replace(QLatin1String("&&"), QLatin1String("&"));
+    // The ellipsis character, or three full stops with a font that has none.
+    qsizetype at = drawn.indexOf(ellipsis);
+    const qsizetype marks = at == -1 ? 3 : 1;
+    if (at == -1) {
+        at = drawn.indexOf(QLatin1String("..."));
+    }
+    QVERIFY2(at > 0, qPrintable(drawn));
+    const QString left = drawn.left(at);
+    const QString right = drawn.mid(at + marks);
+    QVERIFY2(title.startsWith(left) && title.endsWith(right), qPrintable(drawn));
+    QVERIFY2(left.size() + right.size() >= 12, qPrintable(drawn));
+    QVERIFY2(qAbs(left.size() - right.size()) <= 1, qPrintable(drawn));
+    QCOMPARE(shownToolTip(bar->tabToolTip(1)), title);
+    QVERIFY(inView(bar, 1));
+    // The tabs beside it are drawn whole.
+    QCOMPARE(drawnText(bar, 0), QStringLiteral("Mum"));
+    QCOMPARE(drawnText(bar, 2), QStringLiteral("Dad"));
+}
+
+// The current tab stays in view when its title grows and when the window narrows.
+void TestTitles::currentTabStaysInView()
+{
+    QStringList titles;
+    for (int i = 0; i < 12; ++i) {
+        titles.append(QStringLiteral("Profile %1").arg(i + 1));
+    }
+    const auto window = showProfiles(titles, 11);
+    EditableTabWidget *tabs = window->tabs;
+    QTabBar *bar = tabs->tabBar();
+    QVERIFY(inView(bar, 11));
+
+    rename(tabs, 11, QStringLiteral("A much longer title"));
+    QTRY_VERIFY(inView(bar, 11));
+    QCOMPARE(drawnText(bar, 11), QStringLiteral("A much longer title"));
+
+    tabs->setCurrentIndex(6);
+    const int wide = bar->width();
+    window->resize(window->minimumSizeHint().width(), window->height());
+    QTRY_VERIFY(bar->width() < wide);
+    QVERIFY(inView(bar, 6));
+    QCOMPARE(drawnText(bar, 6), QStringLiteral("Profile 7"));
 }
 
 QTEST_MAIN(TestTitles)

@@ -125,9 +125,12 @@ void TestTranslations::localeChoosesLanguage()
     QVERIFY(newButton);
     const auto *page = qobject_cast<TavrinWidget *>(window.tabs->widget(0));
     QVERIFY(page);
-    const QStringList shown
-            = {window.tabs->tabText(0), newButton->text(),     newButton->toolTip(),
-               page->label->text(),     page->label_2->text(), window.windowTitle()};
+    const QWidget *profilesButton = window.tabs->cornerWidget(Qt::TopLeftCorner);
+    QVERIFY(profilesButton);
+    const QStringList shown = {window.tabs->tabText(0),   newButton->text(),
+                               newButton->toolTip(),      profilesButton->accessibleName(),
+                               profilesButton->toolTip(), page->label->text(),
+                               page->label_2->text(),     window.windowTitle()};
     // What the date editors accept; the dates and years in it follow the system.
     const QString accepted = page->initial_date_edit->toolTip();
     QCoreApplication::removeTranslator(&program);
@@ -137,14 +140,18 @@ void TestTranslations::localeChoosesLanguage()
 
     if (spanish) {
         QCOMPARE(shown, QStringList({QStringLiteral("Nuevo perfil"), QStringLiteral("&Nuevo"),
-                                     QStringLiteral("Crear pestaña nueva"),
+                                     QStringLiteral("Crear pestaña nueva (Ctrl+T)"),
+                                     QStringLiteral("Todos los perfiles"),
+                                     QStringLiteral("Lista de todos los perfiles"),
                                      QStringLiteral("Fecha inicial:"),
                                      QStringLiteral("Fecha final:"), QStringLiteral("Tavrin")}));
     } else {
         QCOMPARE(shown,
                  QStringList({QStringLiteral("New profile"), QStringLiteral("&New"),
-                              QStringLiteral("Create new tab"), QStringLiteral("Initial date:"),
-                              QStringLiteral("End date:"), QStringLiteral("Tavrin")}));
+                              QStringLiteral("Create new tab (Ctrl+T)"),
+                              QStringLiteral("All profiles"), QStringLiteral("List all profiles"),
+                              QStringLiteral("Initial date:"), QStringLiteral("End date:"),
+                              QStringLiteral("Tavrin")}));
     }
 }
 

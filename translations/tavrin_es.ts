@@ -128,6 +128,17 @@
     </message>
 </context>
 <context>
+    <name>ProfileListButton</name>
+    <message>
+        <source>All profiles</source>
+        <translation>Todos los perfiles</translation>
+    </message>
+    <message>
+        <source>List all profiles</source>
+        <translation>Lista de todos los perfiles</translation>
+    </message>
+</context>
+<context>
     <name>ReportPane</name>
     <message>
         <source>Co&amp;py Report</source>

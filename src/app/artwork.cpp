@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QList>
+#include <QScreen>
 
 #include <cmath>
 
@@ -17,18 +19,45 @@ QPixmap Artwork::pixmap(const QString &path)
 
 QIcon Artwork::icon(const QString &path)
 {
-    QIcon icon(pixmap(path));
-    // QIcon::addFile()'s rule: the variant for the scale rounded up, else the nearest below.
-    if (qEnvironmentVariableIsEmpty("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING")) {
-        const QFileInfo file(path);
-        const QString stem = file.path() + u'/' + file.completeBaseName();
-        for (int scale = qMin(int(std::ceil(qGuiApp->devicePixelRatio())), 9); scale > 1; --scale) {
-            const QString variant = stem + QStringLiteral("@%1x.").arg(scale) + file.suffix();
-            if (QFileInfo::exists(variant)) {
-                icon.addPixmap(pixmap(variant));
+    const QPixmap picture = pixmap(path);
+    QIcon icon(picture);
+    if (!qEnvironmentVariableIsEmpty("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING")) {
+        return icon;
+    }
+    QList<qreal> scales = {qGuiApp->devicePixelRatio()};
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (!scales.contains(screen->devicePixelRatio())) {
+            scales.append(screen->devicePixelRatio());
+        }
+    }
+    const QFileInfo file(path);
+    const QString stem = file.path() + u'/' + file.completeBaseName();
+    QList<int> added;
+    for (const qreal scale : scales) {
+        // QIcon::addFile()'s rule: the variant for the scale rounded up, else the nearest below.
+        QPixmap variant;
+        int found = qMin(int(std::ceil(scale)), 9);
+        for (; found > 1; --found) {
+            const QString name = stem + QStringLiteral("@%1x.").arg(found) + file.suffix();
+            if (QFileInfo::exists(name)) {
+                variant = pixmap(name);
                 break;
             }
         }
+        if (variant.isNull()) {
+            continue;
+        }
+        if (scale == std::floor(scale)) {
+            if (!added.contains(found)) {
+                icon.addPixmap(variant);
+                added.append(found);
+            }
+            continue;
+        }
+        QPixmap scaled = variant.scaled(picture.size() * scale, Qt::IgnoreAspectRatio,
+                                        Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(scale);
+        icon.addPixmap(scaled);
     }
     return icon;
 }

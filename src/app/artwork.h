@@ -14,8 +14,10 @@ namespace Artwork {
 // The picture at path, a PNG file; a null pixmap when it cannot be read.
 QPixmap pixmap(const QString &path);
 
-// An icon of the picture at path, with its "@2x" (and higher) variants on screens whose scale
-// asks for them, as QIcon::addFile() adds them.
+// An icon of the picture at path, sharp on every screen of the session: with its "@2x" (and
+// higher) variant where a screen's scale asks for one, as QIcon::addFile() adds them, and at a
+// scale between whole ones (150 % and the like), where the toolkit would draw the picture below
+// enlarged, with a picture scaled down from the variant above to the pixels that scale needs.
 QIcon icon(const QString &path);
 
 } // namespace Artwork

@@ -2,6 +2,7 @@
 
 #include "artwork.h"
 #include "keyboardnavigation.h"
+#include "profilelistbutton.h"
 #include "reportpane.h"
 #include "retrysavedialog.h"
 #include "tavrinwidget.h"
@@ -37,9 +38,16 @@ QString aboutTitle()
     return MainWindow::tr("About %1").arg(QStringLiteral("Tavrin"));
 }
 
+QKeySequence newTabKeys()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_T);
+}
+
+// The key is not part of the translated text, so that the two cannot disagree.
 QString newTabToolTip()
 {
-    return MainWindow::tr("Create new tab");
+    return QStringLiteral("%1 (%2)").arg(MainWindow::tr("Create new tab"),
+                                         newTabKeys().toString(QKeySequence::NativeText));
 }
 
 } // namespace
@@ -59,7 +67,9 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     about_button->setAccessibleName(aboutTitle());
     about_button->setToolTip(aboutTitle());
 
-    title_label->setPixmap(Artwork::pixmap(QStringLiteral(":/icons/logo.png")));
+    const QSize logoSize(322, 58);
+    title_label->setPixmap(Artwork::icon(QStringLiteral(":/icons/logo.png"))
+                                   .pixmap(logoSize, devicePixelRatioF()));
     QPalette header = title_label->palette();
     header.setBrush(QPalette::Window, headerGradient());
     title_label->setPalette(header);
@@ -69,21 +79,23 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     new_button = new QToolButton(this);
     new_button->setText(tr("&New"));
     new_button->setToolTip(newTabToolTip());
-    new_button->setIcon(Artwork::icon(QStringLiteral(":/icons/tab_new.png")));
     new_button->setIconSize(QSize(32, 32));
+    new_button->setIcon(Artwork::icon(QStringLiteral(":/icons/tab_new.png")));
     connect(new_button, &QToolButton::clicked, this, &MainWindow::addTab);
     tabs->setCornerWidget(new_button, Qt::TopRightCorner);
+    auto *profilesButton = new ProfileListButton(tabs, this);
+    tabs->setCornerWidget(profilesButton, Qt::TopLeftCorner);
 
     tabs->setTabsClosable(true);
     connect(tabs, &QTabWidget::tabCloseRequested, this, &MainWindow::deleteTab);
 
     // The keys of other tabbed programs, doing what the "New" and close buttons do.
-    new_shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    new_shortcut = new QShortcut(newTabKeys(), this);
     connect(new_shortcut, &QShortcut::activated, this, &MainWindow::addTab);
     auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     connect(closeShortcut, &QShortcut::activated, this,
             [this] { deleteTab(tabs->currentIndex()); });
-    new KeyboardNavigation(this, tabs, {tabs->tabBar(), new_button, about_button});
+    new KeyboardNavigation(this, tabs, {tabs->tabBar(), profilesButton, new_button, about_button});
     auto *copyShortcut = new QShortcut(ReportPane::copyReportKey(), this);
     connect(copyShortcut, &QShortcut::activated, this,
             [this] { copyReport(tabs->currentIndex()); });

@@ -1,6 +1,7 @@
 #include "tavrinwidget.h"
 
 #include "clock.h"
+#include "focusmark.h"
 #include "groupednumber.h"
 #include "reporttext.h"
 
@@ -35,6 +36,8 @@ TavrinWidget::TavrinWidget(QWidget *parent, Qt::WindowFlags f)
     // Whoever gives the page the focus, the tab set after a rename or the window after a new
     // or closed tab, means the date a profile is about.
     setFocusProxy(initial_date_edit);
+    // The pane is read with the arrow keys once it has the focus; it shows that it has.
+    new FocusMark(output);
     initial_date_edit->setDate(QDate(1970, 1, 1));
     end_date_edit->setDate(Clock::today());
     connect(initial_date_edit, &QDateEdit::dateChanged, this,

@@ -1,5 +1,7 @@
 #include "editabletabwidget.h"
 
+#include "titletabbar.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -15,6 +17,8 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
     : QTabWidget(parent)
     , edit_index(-1)
 {
+    // Before anything else refers to the tab bar: setting one replaces the old.
+    setTabBar(new TitleTabBar(this));
     line_edit = new QLineEdit(this);
     line_edit->setFrame(false);
     // Opened over a tab, it has no label of its own for a screen reader to read.

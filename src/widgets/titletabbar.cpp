@@ -1,0 +1,89 @@
+#include "titletabbar.h"
+
+#include <QStyleOptionTab>
+
+namespace {
+
+// A tab text as it shows: a doubled "&" is one "&", a single one marks a mnemonic and is not
+// drawn.
+QString shownText(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+        }
+        shown.append(text.at(i));
+    }
+    return shown;
+}
+
+bool vertical(QTabBar::Shape shape)
+{
+    switch (shape) {
+    case QTabBar::RoundedWest:
+    case QTabBar::RoundedEast:
+    case QTabBar::TriangularWest:
+    case QTabBar::TriangularEast:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TitleTabBar::TitleTabBar(QWidget *parent)
+    : QTabBar(parent)
+{ }
+
+TitleTabBar::~TitleTabBar() = default;
+
+QString TitleTabBar::drawnText(int index) const
+{
+    QStyleOptionTab option;
+    initStyleOption(&option, index);
+    return option.text;
+}
+
+QSize TitleTabBar::tabSizeHint(int index) const
+{
+    QSize size = QTabBar::tabSizeHint(index);
+    const QString text = tabText(index);
+    // The tab bar asks for every tab's size on every layout; most titles are short.
+    if (text.size() <= WholeTitleLength || elideMode() == Qt::ElideNone) {
+        return size;
+    }
+    const QString shown = shownText(text);
+    if (shown.size() <= WholeTitleLength) {
+        return size;
+    }
+    // The narrowest width at which eliding keeps the wanted characters, found with the very call
+    // the painting makes; it starts from the width of those characters around the ellipsis.
+    const QFontMetrics metrics = fontMetrics();
+    const int half = KeptCharacters / 2;
+    int width = metrics.horizontalAdvance(shown.left(half) + QChar(0x2026) + shown.right(half));
+    for (;;) {
+        const QString elided = metrics.elidedText(text, elideMode(), width, Qt::TextShowMnemonic);
+        if (elided == text || shownText(elided).size() > KeptCharacters) {
+            break;
+        }
+        ++width;
+    }
+    const int saved = metrics.size(Qt::TextShowMnemonic, text).width() - width;
+    if (saved > 0) {
+        if (vertical(shape())) {
+            size.rheight() -= saved;
+        } else {
+            size.rwidth() -= saved;
+        }
+    }
+    return size;
+}
+
+QSize TitleTabBar::minimumTabSizeHint(int index) const
+{
+    // The tab bar scrolls rather than squeezing titles below the room they were given.
+    return tabSizeHint(index);
+}

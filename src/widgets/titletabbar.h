@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QTabBar>
+
+// A tab bar that keeps its titles readable. Qt's own tab bar, once its tabs no longer fit,
+// shrinks every one of them down to its first and last letter before it starts to scroll; this
+// one scrolls instead. A title of up to WholeTitleLength characters always has room to be drawn
+// whole. A longer one gets the room of its first and last KeptCharacters / 2 characters and is
+// elided in the middle (the tab widget's elide mode), so a glance still tells profiles apart.
+// The tab bar itself keeps the current tab scrolled into view.
+class TitleTabBar : public QTabBar
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TitleTabBar)
+
+public:
+    static constexpr int WholeTitleLength = 20;
+    static constexpr int KeptCharacters = 16;
+
+    explicit TitleTabBar(QWidget *parent = nullptr);
+    ~TitleTabBar() override;
+
+    // The tab's text as it is painted: the title, elided when it is longer than its tab.
+    QString drawnText(int index) const;
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    QSize minimumTabSizeHint(int index) const override;
+};
