@@ -3,7 +3,10 @@
 #include "clock.h"
 #include "groupednumber.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QLocale>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -36,6 +39,16 @@ TavrinWidget::TavrinWidget(QWidget *parent, Qt::WindowFlags f)
     connect(initial_date_edit, &QDateEdit::dateChanged, this,
             qOverload<>(&TavrinWidget::calculateAge));
     connect(end_date_edit, &QDateEdit::dateChanged, this, qOverload<>(&TavrinWidget::calculateAge));
+
+    // A date the user sets while the end date waits to follow the day is the one that stays.
+    connect(end_date_edit, &QDateEdit::dateChanged, this, [this] { followFrom = QDate(); });
+    if (const auto *text = end_date_edit->findChild<QLineEdit *>()) {
+        connect(text, &QLineEdit::textEdited, this, [this] { endDateTyped = true; });
+    }
+    connect(end_date_edit, &QAbstractSpinBox::editingFinished, this, [this] {
+        endDateTyped = false;
+        endDateEditingEnded();
+    });
 }
 
 QDate TavrinWidget::initialDate() const
@@ -169,6 +182,55 @@ QString TavrinWidget::report(const QDate &idate, const QDate &fdate, const QDate
     const Period countdown = measure(today, nextAnniversary(idate, today));
     html += tr("%1 until next birthday/anniversary").arg(countdown.monthsAndDays());
     return html;
+}
+
+void TavrinWidget::followToday(const QDate &previous)
+{
+    if (followFrom.isNull() && endDate() == previous) {
+        if (!endDateInUse()) {
+            moveEndDateToToday();
+            return;
+        }
+        followFrom = previous;
+        // Closing the calendar or leaving the editor moves the focus.
+        followOnFocusChange = connect(qApp, &QApplication::focusChanged, this,
+                                      &TavrinWidget::endDateEditingEnded);
+    }
+    if (!output->document()->isEmpty()) {
+        calculateAge();
+    }
+}
+
+bool TavrinWidget::endDateInUse() const
+{
+    // The calendar pop-up is a window of its own, with the editor as its parent.
+    const QWidget *popup = QApplication::activePopupWidget();
+    if (popup && popup->parentWidget() == end_date_edit) {
+        return true;
+    }
+    return endDateTyped && end_date_edit->hasFocus();
+}
+
+void TavrinWidget::moveEndDateToToday()
+{
+    if (output->document()->isEmpty()) {
+        const QSignalBlocker quiet(end_date_edit);
+        end_date_edit->setDate(Clock::today());
+    } else {
+        end_date_edit->setDate(Clock::today());
+    }
+}
+
+void TavrinWidget::endDateEditingEnded()
+{
+    if (!followFrom.isNull() && endDateInUse()) {
+        return;
+    }
+    disconnect(followOnFocusChange);
+    if (!followFrom.isNull()) {
+        followFrom = QDate();
+        moveEndDateToToday();
+    }
 }
 
 void TavrinWidget::calculateAge(const QDate &idate, const QDate &fdate)

@@ -8,7 +8,8 @@
 #include <QWidget>
 
 // The page of one profile: two date editors and the report pane below them.
-// Every change of either date recomputes the report at once; nothing is cached.
+// Every change of either date recomputes the report at once, and so does a change of the
+// calendar day (followToday); nothing is cached.
 class TavrinWidget : public QWidget, public Ui::TavrinWidget
 {
     Q_OBJECT
@@ -33,7 +34,25 @@ public:
     // The pane's HTML for the two dates, with the countdown counted from today.
     static QString report(const QDate &idate, const QDate &fdate, const QDate &today);
 
+    // The calendar day moved on, or back, from previous while the page was open. An end date
+    // still on previous follows to today, and the report is made afresh, as its countdown counts
+    // from today; a pane that shows no report yet stays empty. While the user types into the
+    // end date or has its calendar open, the end date waits: it follows once that ends, unless
+    // the user changed it meanwhile.
+    void followToday(const QDate &previous);
+
 public slots:
     void calculateAge(const QDate &idate, const QDate &fdate);
     void calculateAge();
+
+private:
+    bool endDateInUse() const;
+    void moveEndDateToToday();
+    void endDateEditingEnded();
+
+    // The day the end date waits to follow from; null while it waits for nothing.
+    QDate followFrom;
+    // Whether the user typed into the end date since its editing last finished.
+    bool endDateTyped = false;
+    QMetaObject::Connection followOnFocusChange;
 };
