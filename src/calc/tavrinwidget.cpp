@@ -40,15 +40,13 @@ TavrinWidget::TavrinWidget(QWidget *parent, Qt::WindowFlags f)
             qOverload<>(&TavrinWidget::calculateAge));
     connect(end_date_edit, &QDateEdit::dateChanged, this, qOverload<>(&TavrinWidget::calculateAge));
 
-    // A date the user sets while the end date waits to follow the day is the one that stays.
+    // A date the user picks while the end date waits to follow the day is the one that stays.
     connect(end_date_edit, &QDateEdit::dateChanged, this, [this] { followFrom = QDate(); });
     if (const auto *text = end_date_edit->findChild<QLineEdit *>()) {
         connect(text, &QLineEdit::textEdited, this, [this] { endDateTyped = true; });
     }
-    connect(end_date_edit, &QAbstractSpinBox::editingFinished, this, [this] {
-        endDateTyped = false;
-        endDateEditingEnded();
-    });
+    connect(end_date_edit, &QAbstractSpinBox::editingFinished, this,
+            [this] { endDateTyped = false; });
 }
 
 QDate TavrinWidget::initialDate() const
@@ -186,29 +184,29 @@ QString TavrinWidget::report(const QDate &idate, const QDate &fdate, const QDate
 
 void TavrinWidget::followToday(const QDate &previous)
 {
-    if (followFrom.isNull() && endDate() == previous) {
-        if (!endDateInUse()) {
+    // What the user is typing into the end date decides it, whatever the day.
+    const bool typing = endDateTyped && end_date_edit->hasFocus();
+    if (followFrom.isNull() && endDate() == previous && !typing) {
+        if (!endDateCalendarOpen()) {
             moveEndDateToToday();
             return;
         }
+        // The date does not change under the open calendar, but once it closes unless the user
+        // picked another one. Closing it hands the focus back.
         followFrom = previous;
-        // Closing the calendar or leaving the editor moves the focus.
         followOnFocusChange = connect(qApp, &QApplication::focusChanged, this,
-                                      &TavrinWidget::endDateEditingEnded);
+                                      &TavrinWidget::endDateCalendarClosed);
     }
     if (!output->document()->isEmpty()) {
         calculateAge();
     }
 }
 
-bool TavrinWidget::endDateInUse() const
+bool TavrinWidget::endDateCalendarOpen() const
 {
     // The calendar pop-up is a window of its own, with the editor as its parent.
     const QWidget *popup = QApplication::activePopupWidget();
-    if (popup && popup->parentWidget() == end_date_edit) {
-        return true;
-    }
-    return endDateTyped && end_date_edit->hasFocus();
+    return popup && popup->parentWidget() == end_date_edit;
 }
 
 void TavrinWidget::moveEndDateToToday()
@@ -221,9 +219,9 @@ void TavrinWidget::moveEndDateToToday()
     }
 }
 
-void TavrinWidget::endDateEditingEnded()
+void TavrinWidget::endDateCalendarClosed()
 {
-    if (!followFrom.isNull() && endDateInUse()) {
+    if (endDateCalendarOpen()) {
         return;
     }
     disconnect(followOnFocusChange);

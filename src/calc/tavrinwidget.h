@@ -36,9 +36,9 @@ public:
 
     // The calendar day moved on, or back, from previous while the page was open. An end date
     // still on previous follows to today, and the report is made afresh, as its countdown counts
-    // from today; a pane that shows no report yet stays empty. While the user types into the
-    // end date or has its calendar open, the end date waits: it follows once that ends, unless
-    // the user changed it meanwhile.
+    // from today; a pane that shows no report yet stays empty. An end date the user is typing
+    // stays as typed. Under its open calendar the end date waits, and follows once the calendar
+    // closes, unless the user picked another date there.
     void followToday(const QDate &previous);
 
 public slots:
@@ -46,11 +46,11 @@ public slots:
     void calculateAge();
 
 private:
-    bool endDateInUse() const;
+    bool endDateCalendarOpen() const;
     void moveEndDateToToday();
-    void endDateEditingEnded();
+    void endDateCalendarClosed();
 
-    // The day the end date waits to follow from; null while it waits for nothing.
+    // The day the end date waits under its calendar to follow from; null while none waits.
     QDate followFrom;
     // Whether the user typed into the end date since its editing last finished.
     bool endDateTyped = false;
