@@ -31,6 +31,8 @@ run() {
 }
 # Start-up is timed on a real X server; the programs' own benchmarks draw off screen.
 run xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_startup
+# The idle program's wake-ups too, where the window system's messages would wake it.
+run xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_idle
 run build/bench/bench_recalc
 run build/bench/bench_profiles
 run build/bench/bench_tabmemory
