@@ -42,8 +42,8 @@ DayWatcher::DayWatcher(QObject *parent)
     connect(new WindowsTimeWatcher(this), &WindowsTimeWatcher::timeChanged, this,
             &DayWatcher::check);
 #else
-    // Linux announces no change of the time zone to a program; a look once a minute notices
-    // one without keeping the machine awake.
+    // Only Windows tells a program that the time zone changed; elsewhere a look once a minute
+    // notices it without keeping the machine awake.
     auto *minutely = new QTimer(this);
     minutely->setTimerType(Qt::VeryCoarseTimer);
     connect(minutely, &QTimer::timeout, this, &DayWatcher::check);

@@ -42,7 +42,9 @@ TavrinWidget::TavrinWidget(QWidget *parent, Qt::WindowFlags f)
 
     // A date the user picks while the end date waits to follow the day is the one that stays.
     connect(end_date_edit, &QDateEdit::dateChanged, this, [this] { followFrom = QDate(); });
-    if (const auto *text = end_date_edit->findChild<QLineEdit *>()) {
+    // The editor's own line edit; its calendar, once made, holds another one.
+    if (const auto *text
+        = end_date_edit->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)) {
         connect(text, &QLineEdit::textEdited, this, [this] { endDateTyped = true; });
     }
     connect(end_date_edit, &QAbstractSpinBox::editingFinished, this,
