@@ -51,6 +51,15 @@ TavrinWidget::TavrinWidget(QWidget *parent, Qt::WindowFlags f)
             [this] { endDateTyped = false; });
 }
 
+TavrinWidget::~TavrinWidget()
+{
+    // A page that is a window of its own is closed by the base's destructor, which moves the
+    // focus out of its editors and so makes them signal: nothing of this class may hear it.
+    initial_date_edit->disconnect(this);
+    end_date_edit->disconnect(this);
+    disconnect(followOnFocusChange);
+}
+
 QDate TavrinWidget::initialDate() const
 {
     return initial_date_edit->date();

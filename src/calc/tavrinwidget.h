@@ -16,6 +16,7 @@ class TavrinWidget : public QWidget, public Ui::TavrinWidget
 
 public:
     explicit TavrinWidget(QWidget *parent = nullptr, Qt::WindowFlags f = {});
+    ~TavrinWidget() override;
 
     QDate initialDate() const;
     QDate endDate() const;
