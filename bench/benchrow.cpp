@@ -23,9 +23,10 @@ void printRow(const BenchRow &row)
                        .arg(QString::number(row.goal, 'f', 2),
                             ratio <= row.goal ? QStringLiteral("met") : QStringLiteral("MISSED"));
     }
+    // A floor of nothing (an idle program that never wakes) gives no ratio.
+    const QString ratioText = row.floor > 0 ? QString::number(ratio, 'f', 2) : QStringLiteral("-");
     const QString line = QStringList {row.figure, number(row.value) + u' ' + row.unit,
-                                      number(row.floor) + u' ' + row.unit,
-                                      QString::number(ratio, 'f', 2), goal}
+                                      number(row.floor) + u' ' + row.unit, ratioText, goal}
                                  .join(u'\t');
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);

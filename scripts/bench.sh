@@ -31,6 +31,8 @@ run() {
 }
 # Start-up is timed on a real X server; the programs' own benchmarks draw off screen.
 run tests/run_in_xvfb.sh build/bench/bench_startup
+# The idle program's wake-ups too, where the window system's messages would wake it.
+run tests/run_in_xvfb.sh build/bench/bench_idle
 run build/bench/bench_recalc
 run build/bench/bench_profiles
 run build/bench/bench_tabmemory

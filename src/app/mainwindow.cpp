@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "artwork.h"
+#include "daywatcher.h"
 #include "keyboardnavigation.h"
 #include "profilelistbutton.h"
 #include "reportpane.h"
@@ -106,6 +107,14 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
 
     placement = new WindowPlacement(this);
     connect(about_button, &QToolButton::clicked, this, &MainWindow::showAbout);
+
+    // Pages are made with today's end date; those still on the day that was today follow it.
+    // The watcher reads the day before any page does, so a midnight between them is seen.
+    connect(new DayWatcher(this), &DayWatcher::dayChanged, this, [this](const QDate &previous) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            static_cast<TavrinWidget *>(tabs->widget(i))->followToday(previous);
+        }
+    });
 
     loadSettings();
     if (tabs->count() <= 0) {

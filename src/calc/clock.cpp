@@ -8,7 +8,7 @@ QDateTime fixedNow;
 
 QDateTime Clock::now()
 {
-    return fixedNow.isValid() ? fixedNow : QDateTime::currentDateTime();
+    return fixedNow.isValid() ? fixedNow.toLocalTime() : QDateTime::currentDateTime();
 }
 
 QDate Clock::today()
@@ -18,5 +18,5 @@ QDate Clock::today()
 
 void Clock::setNow(const QDateTime &now)
 {
-    fixedNow = now;
+    fixedNow = now.isValid() ? now.toUTC() : QDateTime();
 }

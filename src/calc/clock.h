@@ -13,6 +13,8 @@ public:
     static QDateTime now();
     static QDate today();
 
-    // Fixes the clock at the given local time; an invalid value returns to the system clock.
+    // Fixes the clock at the moment the given time names; an invalid value returns to the
+    // system clock. The moment is kept, not the wall time: a change of the time zone moves the
+    // local date and time the clock shows, as it does with the system clock.
     static void setNow(const QDateTime &now);
 };

@@ -5,10 +5,11 @@
 #include "groupednumber.h"
 #include "reporttext.h"
 
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QMimeData>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -43,6 +44,18 @@ TavrinWidget::TavrinWidget(QWidget *parent, Qt::WindowFlags f)
     connect(initial_date_edit, &QDateEdit::dateChanged, this,
             qOverload<>(&TavrinWidget::calculateAge));
     connect(end_date_edit, &QDateEdit::dateChanged, this, qOverload<>(&TavrinWidget::calculateAge));
+
+    // A date the user picks while the end date waits to follow the day is the one that stays.
+    connect(end_date_edit, &QDateEdit::dateChanged, this, [this] { followFrom = QDate(); });
+}
+
+TavrinWidget::~TavrinWidget()
+{
+    // A page that is a window of its own is closed by the base's destructor, which moves the
+    // focus out of its editors and so makes them signal: nothing of this class may hear it.
+    initial_date_edit->disconnect(this);
+    end_date_edit->disconnect(this);
+    disconnect(followOnFocusChange);
 }
 
 QDate TavrinWidget::initialDate() const
@@ -195,6 +208,55 @@ QString TavrinWidget::countdown(const QDate &idate, const QDate &today)
     // so only that one is made (the other six would be a third of the report's own work).
     const Period period = measure(today, nextAnniversary(idate, today));
     return tr("%1 until next birthday/anniversary").arg(period.monthsAndDays());
+}
+
+void TavrinWidget::followToday(const QDate &previous)
+{
+    // What the user is typing into the end date decides it, whatever the day.
+    const bool typing = end_date_edit->isTyping();
+    if (followFrom.isNull() && endDate() == previous && !typing) {
+        if (!endDateCalendarOpen()) {
+            moveEndDateToToday();
+            return;
+        }
+        // The date does not change under the open calendar, but once it closes unless the user
+        // picked another one. Closing it hands the focus back.
+        followFrom = previous;
+        followOnFocusChange = connect(qApp, &QApplication::focusChanged, this,
+                                      &TavrinWidget::endDateCalendarClosed);
+    }
+    if (!output->document()->isEmpty()) {
+        calculateAge();
+    }
+}
+
+bool TavrinWidget::endDateCalendarOpen() const
+{
+    // The calendar pop-up is a window of its own, with the editor as its parent.
+    const QWidget *popup = QApplication::activePopupWidget();
+    return popup && popup->parentWidget() == end_date_edit;
+}
+
+void TavrinWidget::moveEndDateToToday()
+{
+    if (output->document()->isEmpty()) {
+        const QSignalBlocker quiet(end_date_edit);
+        end_date_edit->setDate(Clock::today());
+    } else {
+        end_date_edit->setDate(Clock::today());
+    }
+}
+
+void TavrinWidget::endDateCalendarClosed()
+{
+    if (endDateCalendarOpen()) {
+        return;
+    }
+    disconnect(followOnFocusChange);
+    if (!followFrom.isNull()) {
+        followFrom = QDate();
+        moveEndDateToToday();
+    }
 }
 
 void TavrinWidget::calculateAge(const QDate &idate, const QDate &fdate)

@@ -8,13 +8,15 @@
 #include <QWidget>
 
 // The page of one profile: two date editors and the report pane below them.
-// Every change of either date recomputes the report at once; nothing is cached.
+// Every change of either date recomputes the report at once, and so does a change of the
+// calendar day (followToday); nothing is cached.
 class TavrinWidget : public QWidget, public Ui::TavrinWidget
 {
     Q_OBJECT
 
 public:
     explicit TavrinWidget(QWidget *parent = nullptr, Qt::WindowFlags f = {});
+    ~TavrinWidget() override;
 
     QDate initialDate() const;
     QDate endDate() const;
@@ -40,7 +42,23 @@ public:
     // The pane's HTML for the two dates, with the countdown counted from today.
     static QString report(const QDate &idate, const QDate &fdate, const QDate &today);
 
+    // The calendar day moved on, or back, from previous while the page was open. An end date
+    // still on previous follows to today, and the report is made afresh, as its countdown counts
+    // from today; a pane that shows no report yet stays empty. An end date the user is typing
+    // stays as typed. Under its open calendar the end date waits, and follows once the calendar
+    // closes, unless the user picked another date there.
+    void followToday(const QDate &previous);
+
 public slots:
     void calculateAge(const QDate &idate, const QDate &fdate);
     void calculateAge();
+
+private:
+    bool endDateCalendarOpen() const;
+    void moveEndDateToToday();
+    void endDateCalendarClosed();
+
+    // The day the end date waits under its calendar to follow from; null while none waits.
+    QDate followFrom;
+    QMetaObject::Connection followOnFocusChange;
 };

@@ -36,6 +36,9 @@ public:
     // Sets that year for this editor; 0 returns to the system's.
     void setLastTwoDigitYear(int year);
 
+    // Whether the text is the user's own rather than the date's.
+    bool isTyping() const;
+
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
     QDateTime dateTimeFromText(const QString &text) const override;
@@ -54,8 +57,6 @@ private:
     void followLocale();
     void updateToolTip();
     DateText dateText() const;
-    // Whether the text is the user's own rather than the date's.
-    bool isTyping() const;
     bool atStart() const;
     void type(QKeyEvent *event);
     bool moveOverSeparator(const DateText &reader);
