@@ -1,12 +1,11 @@
 #include "commandline.h"
 
+#include "consoleoutput.h"
 #include "translators.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QTranslator>
-
-#include <cstdio>
 
 namespace {
 
@@ -46,26 +45,22 @@ public:
     {
         switch (request) {
         case Request::Help:
-            write(stdout, parser.helpText());
+            ConsoleOutput::write(stdout, parser.helpText());
             return 0;
         case Request::Version:
-            write(stdout,
-                  QStringLiteral("Tavrin %1\n").arg(QStringLiteral(TAVRIN_RELEASE_VERSION)));
+            ConsoleOutput::write(
+                    stdout,
+                    QStringLiteral("Tavrin %1\n").arg(QStringLiteral(TAVRIN_RELEASE_VERSION)));
             return 0;
         default:
-            write(stderr, QCoreApplication::applicationName() + QStringLiteral(": ")
-                                  + parser.errorText() + QStringLiteral("\n\n")
-                                  + parser.helpText());
+            ConsoleOutput::write(stderr, QCoreApplication::applicationName() + QStringLiteral(": ")
+                                                 + parser.errorText() + QStringLiteral("\n\n")
+                                                 + parser.helpText());
             return 1;
         }
     }
 
 private:
-    static void write(std::FILE *stream, const QString &text)
-    {
-        std::fprintf(stream, "%s", text.toLocal8Bit().constData());
-    }
-
     QCommandLineParser parser;
     QCommandLineOption help;
     QCommandLineOption version;

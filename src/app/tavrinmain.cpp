@@ -1,6 +1,7 @@
 #include "tavrinmain.h"
 
 #include "commandline.h"
+#include "consoleoutput.h"
 #include "mainwindow.h"
 #include "savereport.h"
 #include "shutdownwatcher.h"
@@ -25,6 +26,7 @@ QString configPath()
 
 int tavrinMain(int &argc, char **argv)
 {
+    ConsoleOutput::attach();
     if (const std::optional<int> status = CommandLine::answerBeforeToolkit(argc, argv)) {
         return *status;
     }
