@@ -2,9 +2,10 @@
 # The portable zip as a user meets it, under Wine in a fresh prefix: unpacked, the program
 # started from its folder, a profile added, the window moved, resized and closed as a window
 # manager closes it; the settings file in the Windows profile folder then holds what was shown,
-# and the next start brings it back. On a Spanish system the program's and the toolkit's
-# catalogs are found as the program looks for them (CATALOGCHECK), and started from a Command
-# Prompt the program answers in its console. Runs under xvfb-run.
+# and the next start brings it back, also after runs that start and end maximized. On a Spanish
+# system the program's and the toolkit's catalogs are found as the program looks for them
+# (CATALOGCHECK), and started from a Command Prompt the program answers in its console. Runs
+# under xvfb-run.
 #   test_portable.sh ZIP CATALOGCHECK WORKDIR
 set -euo pipefail
 
@@ -108,4 +109,25 @@ close_and_wait "$window" "$tavrin"
 [ "$(ini main profile_count)" = 3 ] || fail "profile_count after the restart is $(ini main profile_count)"
 [ "$(ini main position)" = "$saved_position" ] ||
     fail "the position moved from $saved_position to $(ini main position)"
+
+# Maximized by the window manager in the first of three runs, and started maximized in the
+# others: each run keeps the place and size the window returns to.
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+for run in 1 2 3; do
+    start
+    if [ $run = 1 ]; then
+        wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+    fi
+    for _ in $(seq 50); do
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        [ "$WIDTH" -gt $((screen_width - 20)) ] && [ "$HEIGHT" -gt $((screen_height - 80)) ] && break
+        sleep 0.2
+    done
+    [ "$WIDTH" -gt $((screen_width - 20)) ] || fail "the window is not maximized in run $run"
+    close_and_wait "$window" "$tavrin"
+    [ "$(ini main maximized)" = true ] || fail "maximized is $(ini main maximized) after run $run"
+    [ "$(ini main position)" = "$saved_position" ] ||
+        fail "run $run maximized moved the position from $saved_position to $(ini main position)"
+    [ "$(ini main size)" = "@Size(610 470)" ] || fail "run $run maximized saved the size $(ini main size)"
+done
 echo "started, saved and restored in $SECONDS s"
