@@ -7,12 +7,17 @@
 #include "shutdownwatcher.h"
 #include "translators.h"
 
+#ifdef Q_OS_WIN
+#include "installermark.h"
+#endif
+
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
 #include <QTranslator>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -50,9 +55,16 @@ int tavrinMain(int &argc, char **argv)
     // which saves into it, and the file is written while the translators are still there.
     QSettings settings(configPath() + QStringLiteral("/tavrin.ini"), QSettings::IniFormat);
     int status = 0;
+#ifdef Q_OS_WIN
+    // Outlives the window and the save, so that an installer waits for the end of both.
+    std::optional<InstallerMark> installerMark;
+#endif
     {
         MainWindow window(&settings);
         window.show();
+#ifdef Q_OS_WIN
+        installerMark.emplace(&window);
+#endif
         status = app.exec();
     }
     return SaveReport::settle(settings, shutdownWatcher.unattended()) ? status : EXIT_FAILURE;
