@@ -62,7 +62,7 @@ void ConsoleOutput::write(std::FILE *stream, const QString &text)
         WriteConsoleW(handle, text.utf16(), DWORD(text.size()), &written, nullptr);
         return;
     }
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fprintf(stream, "%s", text.toLocal8Bit().constData());
     std::fflush(stream);
 }
 
@@ -72,7 +72,7 @@ void ConsoleOutput::attach() { }
 
 void ConsoleOutput::write(std::FILE *stream, const QString &text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fprintf(stream, "%s", text.toLocal8Bit().constData());
 }
 
 #endif
