@@ -42,7 +42,7 @@ QString systemMessage(int error)
     if (message.endsWith(QLatin1Char('.'))) {
         message.chop(1);
     }
-    return message.isEmpty() ? QStringLiteral("error %1").arg(error) : message;
+    return message.isEmpty() ? SaveReport::tr("Windows error %1").arg(error) : message;
 }
 #else
 void clearSystemError()
