@@ -34,6 +34,7 @@ run xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_startup
 run build/bench/bench_recalc
 run build/bench/bench_profiles
 run build/bench/bench_tabmemory
+run build/bench/bench_commandline
 
 echo
 echo "$(nproc) cores, $(date -u +%Y-%m-%d)"

@@ -88,7 +88,8 @@ done
 warnings=$(man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "manual page: $warnings"
 listed=$(MANWIDTH=200 man -l "$manual" 2>/dev/null | col -b \
-    | sed -n '/^OPTIONS/,/^[A-Z]/p' | sed -nE 's/^       (-[^ ].*)/\1/p' | tr -d ',') \
+    | sed -n '/^OPTIONS/,/^[A-Z]/p' | sed -nE 's/^       (-[^ ].*)/\1/p' | tr -d ',' \
+    | sed -E 's/ \[[^]]*\]$//') \
     || fail "man cannot read the manual page"
 answered=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$prefix" \
     "$prefix/$bindir/tavrin" --help | sed -nE 's/^  (-[^ ].*[^ ])  .*/\1/p' | tr -d ',') \

@@ -1,13 +1,20 @@
+#include "tavrinwidget.h"
+#include "translators.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 // The built program's command line, run as a user runs it. Whatever it answers, it opens no
-// window and leaves the settings file alone. Without a display the toolkit would abort on
-// start, so an answer given without one shows that no graphical application was made.
+// window and leaves the settings file alone: it neither writes nor locks it, even while
+// another instance holds its lock. Without a display the toolkit would abort on start, so an
+// answer given without one shows that no graphical application was made.
 class TestCommandLine : public QObject
 {
     Q_OBJECT
@@ -15,6 +22,10 @@ class TestCommandLine : public QObject
 private slots:
     void answers_data();
     void answers();
+
+private:
+    // The day the expected reports were counted to.
+    QDate today;
 };
 
 namespace {
@@ -25,19 +36,44 @@ QString help(bool spanish)
 {
     const QStringList lines
             = spanish ? QStringList {QStringLiteral("Muestra el tiempo entre dos fechas de siete "
-                                                    "maneras a "
-                                                    "la vez, un perfil por pestaña."),
-                                     QString(), QStringLiteral("Opciones:"),
+                                                    "maneras a la vez, "
+                                                    "un perfil por pestaña."),
+                                     QString(),
+                                     QStringLiteral("Opciones:"),
                                      QStringLiteral(
-                                             "  -h, --help     Muestra esta ayuda y termina."),
+                                             "  -h, --help          Muestra esta ayuda y termina."),
                                      QStringLiteral(
-                                             "  -v, --version  Muestra la versión y termina.")}
+                                             "  -v, --version       Muestra la versión y termina."),
+                                     QStringLiteral("  --report            Muestra el informe de "
+                                                    "cada perfil "
+                                                    "guardado, contado hasta"),
+                                     QStringLiteral("                      hoy, y termina."),
+                                     QStringLiteral("  --between <INICIO>  Muestra el tiempo desde "
+                                                    "INICIO hasta "
+                                                    "FIN, la fecha dada a"),
+                                     QStringLiteral("                      continuación, o hasta "
+                                                    "hoy si no hay "
+                                                    "ninguna, y termina."),
+                                     QStringLiteral("                      Las fechas se escriben "
+                                                    "AAAA-MM-DD.")}
                       : QStringList {
-                              QStringLiteral("Shows the time between two dates seven ways at once, "
-                                             "one profile per tab."),
-                              QString(), QStringLiteral("Options:"),
-                              QStringLiteral("  -h, --help     Show this help and exit."),
-                              QStringLiteral("  -v, --version  Show the version and exit.")};
+                              QStringLiteral(
+                                      "Shows the time between two dates seven ways at once, one "
+                                      "profile per tab."),
+                              QString(),
+                              QStringLiteral("Options:"),
+                              QStringLiteral("  -h, --help         Show this help and exit."),
+                              QStringLiteral("  -v, --version      Show the version and exit."),
+                              QStringLiteral("  --report           Print the report of every saved "
+                                             "profile, counted to today,"),
+                              QStringLiteral("                     and exit."),
+                              QStringLiteral(
+                                      "  --between <START>  Print the time from START to END, the "
+                                      "date given after it,"),
+                              QStringLiteral(
+                                      "                     or to today when there is none, and "
+                                      "exit. Dates are written"),
+                              QStringLiteral("                     YYYY-MM-DD.")};
     // The headings are the toolkit's own texts, from its installed Spanish catalog.
     const QString usage = spanish ? QStringLiteral("Uso: %1 [opciones]\n")
                                   : QStringLiteral("Usage: %1 [options]\n");
@@ -49,7 +85,32 @@ QString mistake(const QString &message)
     return QStringLiteral("tavrin: ") + message + QStringLiteral("\n\n") + help(false);
 }
 
+QString failure(const QString &message)
+{
+    return QStringLiteral("tavrin: ") + message + QLatin1Char('\n');
+}
+
+// What stands where the settings file would be.
+enum class Settings { File, LockedFile, Missing, Folder };
+
+const QByteArray kept = "[main]\ntab_count=1\n\n[tab_0]\nname=Kept\n";
+const QString homeMark = QStringLiteral("HOME");
+
+// The countdown line in the language of a locale, as the page shows it.
+QString countdown(const QDate &start, const QDate &today, const QString &locale)
+{
+    QTranslator program;
+    QTranslator toolkit;
+    loadTranslators(locale, program, toolkit);
+    QCoreApplication::installTranslator(&program);
+    const QString line = TavrinWidget::countdown(start, today);
+    QCoreApplication::removeTranslator(&program);
+    return line;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Settings)
 
 void TestCommandLine::answers_data()
 {
@@ -57,46 +118,227 @@ void TestCommandLine::answers_data()
     // Whether the toolkit finds a display (the offscreen one) without being told on the line.
     QTest::addColumn<bool>("display");
     QTest::addColumn<QString>("locale");
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("status");
+    // HOME in either stands for the home folder the program is given.
     QTest::addColumn<QString>("standardOutput");
     QTest::addColumn<QString>("standardError");
 
+    today = QDate::currentDate();
     const QString english = QStringLiteral("en_US.UTF-8");
+    const QString spanish = QStringLiteral("es_ES.UTF-8");
+    const auto row = [&](const char *name, const QStringList &arguments, int status,
+                         const QString &out, const QString &error) {
+        QTest::newRow(name) << arguments << false << english << Settings::File << kept << status
+                            << out << error;
+    };
+
     const QString version = QStringLiteral("Tavrin " TAVRIN_VERSION "\n");
-    QTest::newRow("--help without a display") << QStringList {QStringLiteral("--help")} << false
-                                              << english << 0 << help(false) << QString();
-    QTest::newRow("-h without a display") << QStringList {QStringLiteral("-h")} << false << english
-                                          << 0 << help(false) << QString();
-    QTest::newRow("--version without a display") << QStringList {QStringLiteral("--version")}
-                                                 << false << english << 0 << version << QString();
-    QTest::newRow("-v without a display")
-            << QStringList {QStringLiteral("-v")} << false << english << 0 << version << QString();
+    row("--help without a display", {QStringLiteral("--help")}, 0, help(false), QString());
+    row("-h without a display", {QStringLiteral("-h")}, 0, help(false), QString());
+    row("--version without a display", {QStringLiteral("--version")}, 0, version, QString());
+    row("-v without a display", {QStringLiteral("-v")}, 0, version, QString());
     QTest::newRow("help in Spanish")
-            << QStringList {QStringLiteral("--help")} << false << QStringLiteral("es_MX.UTF-8") << 0
-            << help(true) << QString();
-    QTest::newRow("own option misused, without a display")
-            << QStringList {QStringLiteral("--version=2")} << false << english << 1 << QString()
-            << mistake(QStringLiteral("Unexpected value after '--version'."));
-    QTest::newRow("unknown long option")
-            << QStringList {QStringLiteral("--bogus")} << true << english << 1 << QString()
-            << mistake(QStringLiteral("Unknown option 'bogus'."));
-    QTest::newRow("unknown short option beside --help")
-            << QStringList {QStringLiteral("-x"), QStringLiteral("--help")} << true << english << 1
-            << QString() << mistake(QStringLiteral("Unknown option 'x'."));
+            << QStringList {QStringLiteral("--help")} << false << QStringLiteral("es_MX.UTF-8")
+            << Settings::File << kept << 0 << help(true) << QString();
+    row("own option misused, without a display", {QStringLiteral("--version=2")}, 1, QString(),
+        mistake(QStringLiteral("Unexpected value after '--version'.")));
+    const auto withDisplay = [&](const char *name, const QStringList &arguments, int status,
+                                 const QString &out, const QString &error) {
+        QTest::newRow(name) << arguments << true << english << Settings::File << kept << status
+                            << out << error;
+    };
+    withDisplay("unknown long option", {QStringLiteral("--bogus")}, 1, QString(),
+                mistake(QStringLiteral("Unknown option 'bogus'.")));
+    withDisplay("unknown short option beside --help",
+                {QStringLiteral("-x"), QStringLiteral("--help")}, 1, QString(),
+                mistake(QStringLiteral("Unknown option 'x'.")));
     // The platform named on the line is the only display there is.
-    QTest::newRow("toolkit's -platform")
+    row("toolkit's -platform",
+        {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")}, 0,
+        version, QString());
+    withDisplay("toolkit's -style",
+                {QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--help")}, 0,
+                help(false), QString());
+    row("toolkit's option, then an unknown one",
+        {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--bogus")}, 1,
+        QString(), mistake(QStringLiteral("Unknown option 'bogus'.")));
+
+    // --between: the seven lines and the countdown of START.
+    const QStringList between1980 = {QStringLiteral("34 years 2 months 17 days"),
+                                     QStringLiteral("410 months 17 days"),
+                                     QStringLiteral("1,785 weeks 1 days"),
+                                     QStringLiteral("12,496 days"),
+                                     QStringLiteral("299,904 hours"),
+                                     QStringLiteral("17,994,240 minutes"),
+                                     QStringLiteral("1,079,654,400 seconds")};
+    const QDate march1980(1980, 3, 15);
+    const auto lines = [](const QStringList &lines) {
+        return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    };
+    row("--between two dates",
+        {QStringLiteral("--between"), QStringLiteral("1980-03-15"), QStringLiteral("2014-06-01")},
+        0, lines(between1980 + QStringList {countdown(march1980, today, english)}), QString());
+    row("--between, END first on the line",
+        {QStringLiteral("2014-06-01"), QStringLiteral("--between=1980-03-15")}, 0,
+        lines(between1980 + QStringList {countdown(march1980, today, english)}), QString());
+    row("--between equal dates",
+        {QStringLiteral("--between"), QStringLiteral("2000-02-29"), QStringLiteral("2000-02-29")},
+        0,
+        lines({QStringLiteral("0 years 0 months 0 days"), QStringLiteral("0 months 0 days"),
+               QStringLiteral("0 weeks 0 days"), QStringLiteral("0 days"),
+               QStringLiteral("0 hours"), QStringLiteral("0 minutes"), QStringLiteral("0 seconds"),
+               countdown(QDate(2000, 2, 29), today, english)}),
+        QString());
+    // END left out is today: a START 32 years back to the day (leap days fall alike) is its
+    // anniversary.
+    const QDate start = today.addYears(-32);
+    const qint64 days = start.daysTo(today);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QStringList toToday
+            = {QStringLiteral("32 years 0 months 0 days"),
+               QStringLiteral("384 months 0 days"),
+               QStringLiteral("%1 weeks %2 days").arg(us.toString(days / 7)).arg(days % 7),
+               QStringLiteral("%1 days").arg(us.toString(days)),
+               QStringLiteral("%1 hours").arg(us.toString(days * 24)),
+               QStringLiteral("%1 minutes").arg(us.toString(days * 1440)),
+               QStringLiteral("%1 seconds").arg(us.toString(days * 86400)),
+               QStringLiteral("0 months 0 days until next birthday/anniversary")};
+    row("--between START, to today", {QStringLiteral("--between"), start.toString(Qt::ISODate)}, 0,
+        lines(toToday), QString());
+    QTest::newRow("--between in Spanish")
+            << QStringList {QStringLiteral("--between"), QStringLiteral("1980-03-15"),
+                            QStringLiteral("2014-06-01")}
+            << false << spanish << Settings::File << kept << 0
+            << lines({QStringLiteral("34 años 2 meses 17 días"),
+                      QStringLiteral("410 meses 17 días"), QStringLiteral("1785 semanas 1 días"),
+                      QStringLiteral("12.496 días"), QStringLiteral("299.904 horas"),
+                      QStringLiteral("17.994.240 minutos"),
+                      QStringLiteral("1.079.654.400 segundos"),
+                      countdown(march1980, today, spanish)})
+            << QString();
+
+    const auto notADate = [](const QString &text) {
+        return failure(QStringLiteral("“%1” is not a date of the form YYYY-MM-DD.").arg(text));
+    };
+    row("--between, the 30th of February",
+        {QStringLiteral("--between"), QStringLiteral("1980-02-30")}, 1, QString(),
+        notADate(QStringLiteral("1980-02-30")));
+    row("--between, a month without its zero",
+        {QStringLiteral("--between"), QStringLiteral("1980-3-15")}, 1, QString(),
+        notADate(QStringLiteral("1980-3-15")));
+    row("--between, a date in the locale's order",
+        {QStringLiteral("--between"), QStringLiteral("3/15/1980")}, 1, QString(),
+        notADate(QStringLiteral("3/15/1980")));
+    row("--between, a date with a time",
+        {QStringLiteral("--between"), QStringLiteral("1980-03-15T10:00")}, 1, QString(),
+        notADate(QStringLiteral("1980-03-15T10:00")));
+    row("--between, an empty START", {QStringLiteral("--between"), QString()}, 1, QString(),
+        notADate(QString()));
+    row("--between, END not a date",
+        {QStringLiteral("--between"), QStringLiteral("1980-03-15"), QStringLiteral("tomorrow")}, 1,
+        QString(), notADate(QStringLiteral("tomorrow")));
+    row("--between, an escape sequence for a date",
+        {QStringLiteral("--between"), QStringLiteral("\x1b[2J\x1b]0;pwned\x07")}, 1, QString(),
+        notADate(QStringLiteral("\uFFFD[2J\uFFFD]0;pwned\uFFFD")));
+    row("--between, END before START",
+        {QStringLiteral("--between"), QStringLiteral("2014-06-01"), QStringLiteral("2014-05-31")},
+        1, QString(),
+        failure(QStringLiteral("the end date 2014-05-31 lies before the start date 2014-06-01.")));
+    row("--between, three dates",
+        {QStringLiteral("--between"), QStringLiteral("2000-01-01"), QStringLiteral("2001-01-01"),
+         QStringLiteral("2002-01-01")},
+        1, QString(), mistake(QStringLiteral("--between takes at most two dates.")));
+    row("--between without START", {QStringLiteral("--between")}, 1, QString(),
+        mistake(QStringLiteral("Missing value after '--between'.")));
+    row("--report beside --between",
+        {QStringLiteral("--report"), QStringLiteral("--between"), QStringLiteral("2000-01-01")}, 1,
+        QString(), mistake(QStringLiteral("--report and --between cannot be given together.")));
+
+    // --report: each profile's title, its initial date as the editors show it, and its report
+    // to today. Profiles dated after today show the page's error, so that the text holds.
+    const QString error
+            = QStringLiteral("Error: the end date should be greater than the initial date");
+    const auto reportRow = [&](const char *name, Settings settings, const QByteArray &content,
+                               int status, const QString &out, const QString &err) {
+        QTest::newRow(name) << QStringList {QStringLiteral("--report")} << false << english
+                            << settings << content << status << out << err;
+    };
+    const QByteArray twoProfiles = "[main]\ntab_count=2\n[tab_0]\nname=Birth\ninitial_date="
+                                   + start.toString(Qt::ISODate).toLatin1()
+                                   + "\n[tab_1]\nname=Launch\ninitial_date=2100-01-01\n"
+                                     "end_date=2100-01-01\n";
+    const QString twoReports = QStringLiteral("Birth\nInitial date: %1\n")
+                                       .arg(start.toString(QStringLiteral("M/d/yyyy")))
+                               + lines(toToday)
+                               + QStringLiteral("\nLaunch\nInitial date: 1/1/2100\n") + error
+                               + QLatin1Char('\n');
+    reportRow("--report, two profiles", Settings::File, twoProfiles, 0, twoReports, QString());
+    reportRow("--report while another instance holds the lock", Settings::LockedFile, twoProfiles,
+              0, twoReports, QString());
+    QTest::newRow("--report in Spanish")
+            << QStringList {QStringLiteral("--report")} << false << spanish << Settings::File
+            << QByteArray("[main]\ntab_count=1\n[tab_0]\nname=Futuro\ninitial_date=2100-01-01\n")
+            << 0
+            << QStringLiteral("Futuro\nFecha inicial: 1/1/2100\n"
+                              "Error: la fecha final debe ser mayor que la fecha inicial\n")
+            << QString();
+    QTest::newRow("--report with the toolkit's -platform")
             << QStringList {QStringLiteral("-platform"), QStringLiteral("offscreen"),
-                            QStringLiteral("--version")}
-            << false << english << 0 << version << QString();
-    QTest::newRow("toolkit's -style")
-            << QStringList {QStringLiteral("-style"), QStringLiteral("fusion"),
-                            QStringLiteral("--help")}
-            << true << english << 0 << help(false) << QString();
-    QTest::newRow("toolkit's option, then an unknown one")
-            << QStringList {QStringLiteral("-platform"), QStringLiteral("offscreen"),
-                            QStringLiteral("--bogus")}
-            << false << english << 1 << QString()
-            << mistake(QStringLiteral("Unknown option 'bogus'."));
+                            QStringLiteral("--report")}
+            << false << english << Settings::File << twoProfiles << 0 << twoReports << QString();
+
+    // A count beyond the limit: the 300 profiles the window would restore.
+    QByteArray many = "[main]\ntab_count=1000\n";
+    QString manyReports;
+    for (int i = 0; i < 1000; ++i) {
+        many += QStringLiteral("[tab_%1]\nname=P%1\ninitial_date=2100-01-01\n").arg(i).toLatin1();
+    }
+    for (int i = 0; i < 300; ++i) {
+        manyReports += QStringLiteral("%1P%2\nInitial date: 1/1/2100\n%3\n")
+                               .arg(i == 0 ? QString() : QStringLiteral("\n"))
+                               .arg(i)
+                               .arg(error);
+    }
+    reportRow("--report, 300 of 1000 profiles", Settings::File, many, 0, manyReports, QString());
+
+    // Titles are text: markup stays as typed, control characters cannot reach the terminal.
+    reportRow("--report, titles with markup and escape sequences", Settings::File,
+              "[main]\ntab_count=3\n[tab_0]\nname=\"<b>Bold</b> & <script>\"\n"
+              "initial_date=2100-01-01\n"
+              "[tab_1]\nname=\"\\x1b]0;owned\\x7\\x1b[2J\\x9b\\x31m\\r\\nfake\"\n"
+              "initial_date=2100-01-01\n"
+              "[tab_2]\nname=\"line\\x2028sep\\ttab\"\ninitial_date=2100-01-01\n",
+              0,
+              QStringLiteral("<b>Bold</b> & <script>\nInitial date: 1/1/2100\n%1\n\n"
+                             "\uFFFD]0;owned\uFFFD\uFFFD[2J\uFFFD1m\uFFFD\uFFFDfake\n"
+                             "Initial date: 1/1/2100\n%1\n\n"
+                             "line\uFFFDsep\uFFFDtab\nInitial date: 1/1/2100\n%1\n")
+                      .arg(error),
+              QString());
+    // Damage reads as the window reads it: a date beyond the editors' range is their last day,
+    // a title that is not UTF-8 its replacement characters, the last of two keys wins.
+    reportRow("--report, a damaged file", Settings::File,
+              "\xef\xbb\xbf[main]\r\ntab_count=1\r\ntab_count=2\r\n\x01\xff=\x7f\r\n"
+              "[tab_0]\r\nname=\xff\xfe\r\n"
+              "initial_date=@Variant(\\0\\0\\0\\xe\\0\\x7f\\xff\\xff\\xff\\xff\\xff\\xff\\xff)\r\n"
+              "[tab_1\r\nname=Cut\r\ninitial_date=2100-01-01\r\n",
+              0,
+              QStringLiteral("\uFFFD\uFFFD\nInitial date: 12/31/9999\n%1\n\n"
+                             "Cut\nInitial date: 1/1/2100\n%1\n")
+                      .arg(error),
+              QString());
+    const QString file = QStringLiteral("HOME/.tavrin/tavrin.ini");
+    const QString none = failure(QStringLiteral("no profiles are saved in %1.").arg(file));
+    reportRow("--report, garbage", Settings::File, QByteArray(4096, '\x01'), 1, QString(), none);
+    reportRow("--report, no profile", Settings::File, "[main]\ntab_count=0\n", 1, QString(), none);
+    reportRow("--report, no settings file", Settings::Missing, QByteArray(), 1, QString(), none);
+    reportRow("--report, a folder in the file's place", Settings::Folder, QByteArray(), 1,
+              QString(),
+              failure(QStringLiteral("the profiles could not be read from %1: “%1” is a folder, "
+                                     "not a file.")
+                              .arg(file)));
 }
 
 void TestCommandLine::answers()
@@ -104,21 +346,32 @@ void TestCommandLine::answers()
     QFETCH(QStringList, arguments);
     QFETCH(bool, display);
     QFETCH(QString, locale);
+    QFETCH(Settings, settings);
+    QFETCH(QByteArray, content);
     QFETCH(int, status);
     QFETCH(QString, standardOutput);
     QFETCH(QString, standardError);
 
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QVERIFY(QDir(home.path()).mkdir(QStringLiteral(".tavrin")));
+    const QString folder = home.filePath(QStringLiteral(".tavrin"));
     const QString settingsFile = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
-    const QByteArray settings = "[main]\ntab_count=1\n\n[tab_0]\nname=Kept\n";
-    {
+    if (settings != Settings::Missing) {
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral(".tavrin")));
+    }
+    if (settings == Settings::Folder) {
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("tavrin.ini")));
+    }
+    if (settings == Settings::File || settings == Settings::LockedFile) {
         QFile file(settingsFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(settings), settings.size());
+        QCOMPARE(file.write(content), content.size());
     }
     const QDateTime written = QFileInfo(settingsFile).lastModified();
+    QLockFile lock(settingsFile + QStringLiteral(".lock"));
+    if (settings == Settings::LockedFile) {
+        QVERIFY(lock.tryLock());
+    }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name :
@@ -137,19 +390,37 @@ void TestCommandLine::answers()
     tavrin.start(executable, arguments);
     // A window would wait for someone to close it.
     QVERIFY2(tavrin.waitForFinished(20000), "still running: a window is open");
-    QCOMPARE(QString::fromUtf8(tavrin.readAllStandardError()), standardError);
-    QCOMPARE(QString::fromUtf8(tavrin.readAllStandardOutput()), standardOutput);
+    if (QDate::currentDate() != today) {
+        QSKIP("the day changed while the test ran, and with it the reports");
+    }
+    const QString homePath = QDir::toNativeSeparators(home.path());
+    QCOMPARE(QString::fromUtf8(tavrin.readAllStandardError()),
+             QString(standardError).replace(homeMark, homePath));
+    QCOMPARE(QString::fromUtf8(tavrin.readAllStandardOutput()),
+             QString(standardOutput).replace(homeMark, homePath));
     QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tavrin.exitCode(), status);
 
-    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             {QStringLiteral(".tavrin")});
-    QCOMPARE(QDir(home.filePath(QStringLiteral(".tavrin")))
-                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             {QStringLiteral("tavrin.ini")});
+    const QStringList inHome
+            = QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (settings == Settings::Missing) {
+        QCOMPARE(inHome, QStringList());
+        return;
+    }
+    QCOMPARE(inHome, {QStringLiteral(".tavrin")});
+    QStringList inFolder = {QStringLiteral("tavrin.ini")};
+    if (settings == Settings::LockedFile) {
+        inFolder.append(QStringLiteral("tavrin.ini.lock"));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             inFolder);
+    if (settings == Settings::Folder) {
+        QVERIFY(QFileInfo(settingsFile).isDir());
+        return;
+    }
     QFile file(settingsFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), settings);
+    QCOMPARE(file.readAll(), content);
     QCOMPARE(QFileInfo(settingsFile).lastModified(), written);
 }
 

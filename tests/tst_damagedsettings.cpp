@@ -1,45 +1,18 @@
 #include "mainwindow.h"
+#include "profilestore.h"
 #include "tavrinwidget.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
-// Settings files damaged by hand, by a crash or by a broken disk, each loaded by a real main
-// window: it must start with at least one tab, restore every profile it can read, and a save
-// followed by a load must give back exactly what the first load showed.
+// Settings files damaged by hand, by a crash or by a broken disk, each read by the profile
+// store: it must read every profile it can, and a save followed by a load must give back
+// exactly what the first load read. A main window on the same files restores just those.
 
 namespace {
-
-// What a window shows the user, and what its save therefore carries to the next run.
-struct Shown
-{
-    QStringList titles;
-    QList<QDate> initialDates;
-    QList<QDate> endDates;
-    QPoint position;
-    QSize size;
-    int profileCount = 0;
-};
-
-Shown shownBy(const MainWindow &window)
-{
-    Shown shown;
-    for (int i = 0; i < window.tabs->count(); ++i) {
-        const auto *page = qobject_cast<const TavrinWidget *>(window.tabs->widget(i));
-        shown.titles.append(window.tabs->tabText(i));
-        shown.initialDates.append(page ? page->initialDate() : QDate());
-        shown.endDates.append(page ? page->endDate() : QDate());
-    }
-    shown.position = window.pos();
-    shown.size = window.size();
-    shown.profileCount = window.profileCount();
-    return shown;
-}
 
 void writeFile(const QString &fileName, const QByteArray &content)
 {
@@ -54,8 +27,25 @@ QByteArray readFile(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QStringList titlesOf(const ProfileStore::Contents &contents)
+{
+    QStringList titles;
+    for (const Profile &profile : contents.profiles) {
+        titles.append(profile.title);
+    }
+    return titles;
+}
+
+QList<QDate> initialDatesOf(const ProfileStore::Contents &contents)
+{
+    QList<QDate> dates;
+    for (const Profile &profile : contents.profiles) {
+        dates.append(profile.initialDate);
+    }
+    return dates;
+}
+
 const QDate unset(1970, 1, 1);
-const QString newProfile = QStringLiteral("New profile");
 
 } // namespace
 
@@ -67,12 +57,14 @@ private slots:
     void initTestCase();
     void damagedFile_data();
     void damagedFile();
+    void windowRestoresTheStoredProfiles_data() { damagedFile_data(); }
+    void windowRestoresTheStoredProfiles();
     void mutatedFile();
 
 private:
-    // Loads the file into a main window, then saves and loads it again; returns what the first
-    // window showed, after checking that the second shows the same.
-    Shown loadTwice(const QString &fileName, bool show);
+    // Loads the file, then saves it over itself and loads it again; returns what the first
+    // load read, after checking that the second reads the same.
+    ProfileStore::Contents loadTwice(const QString &fileName);
 
     QTemporaryDir dir;
     QByteArray valid;
@@ -112,29 +104,28 @@ void TestDamagedSettings::initTestCase()
     QVERIFY(valid.contains("[tab_2]"));
 }
 
-Shown TestDamagedSettings::loadTwice(const QString &fileName, bool show)
+ProfileStore::Contents TestDamagedSettings::loadTwice(const QString &fileName)
 {
-    Shown first;
+    ProfileStore::Contents first;
     {
         QSettings settings(fileName, QSettings::IniFormat);
-        MainWindow window(&settings);
-        if (show) {
-            window.show();
-            if (!QTest::qWaitForWindowExposed(&window)) {
-                qWarning("window not exposed");
-            }
-        }
-        first = shownBy(window);
+        ProfileStore store(settings);
+        first = store.load();
+        store.save(first);
+        const QString message = store.writeOut();
+        [&] {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+        }();
     }
     QSettings settings(fileName, QSettings::IniFormat);
-    MainWindow window(&settings);
-    const Shown second = shownBy(window);
+    const ProfileStore::Contents second = ProfileStore(settings).load();
     [&] {
-        QCOMPARE(second.titles, first.titles);
-        QCOMPARE(second.initialDates, first.initialDates);
-        QCOMPARE(second.position, first.position);
-        QCOMPARE(second.size, first.size);
+        QCOMPARE(titlesOf(second), titlesOf(first));
+        QCOMPARE(initialDatesOf(second), initialDatesOf(first));
+        QCOMPARE(second.placement.position, first.placement.position);
+        QCOMPARE(second.placement.size, first.placement.size);
         QCOMPARE(second.profileCount, first.profileCount);
+        QVERIFY(second == first);
     }();
     return first;
 }
@@ -148,9 +139,10 @@ void TestDamagedSettings::damagedFile_data()
     QTest::addColumn<int>("profileCount");
 
     const QSize stored(500, 420);
-    const QSize form(477, 394);
-    const QStringList fresh {newProfile};
-    const QList<QDate> freshDates {unset};
+    // What a size that is missing or does not convert reads as.
+    const QSize noSize;
+    const QStringList fresh;
+    const QList<QDate> freshDates;
     const auto replaced = [this](const char *from, const QByteArray &to) {
         QByteArray content = valid;
         const QByteArray key(from);
@@ -169,15 +161,15 @@ void TestDamagedSettings::damagedFile_data()
     };
 
     QTest::newRow("the valid file") << valid << validTitles << validDates << stored << 7;
-    QTest::newRow("empty file") << QByteArray() << fresh << freshDates << form << 1;
+    QTest::newRow("empty file") << QByteArray() << fresh << freshDates << noSize << 0;
 
     QByteArray garbage(8192, Qt::Uninitialized);
     QRandomGenerator bytes(7);
     for (char &c : garbage) {
         c = char(bytes.bounded(256));
     }
-    QTest::newRow("garbage bytes") << garbage << fresh << freshDates << form << 1;
-    QTest::newRow("NUL bytes only") << QByteArray(4096, '\0') << fresh << freshDates << form << 1;
+    QTest::newRow("garbage bytes") << garbage << fresh << freshDates << noSize << 0;
+    QTest::newRow("NUL bytes only") << QByteArray(4096, '\0') << fresh << freshDates << noSize << 0;
     QTest::newRow("garbage lines between the sections")
             << QByteArray(valid).replace("\n[", "\n\x01\xff\xfe=\x7f\\\n\x80\x81\n[") << validTitles
             << validDates << stored << 7;
@@ -193,7 +185,7 @@ void TestDamagedSettings::damagedFile_data()
             << QStringList {validTitles.at(0), validTitles.at(1), QString()}
             << QList<QDate> {validDates.at(0), validDates.at(1), unset} << stored << 7;
     QTest::newRow("truncated inside main, before tab_count")
-            << valid.left(valid.indexOf("tab_count") + 4) << fresh << freshDates << stored << 8;
+            << valid.left(valid.indexOf("tab_count") + 4) << fresh << freshDates << stored << 7;
     QTest::newRow("truncated after a backslash")
             << valid.left(valid.indexOf("a\\\\b") + 2)
             << validTitles.mid(0, 2) + QStringList {QStringLiteral("Café \"quoted\" = [x]; a")}
@@ -205,35 +197,35 @@ void TestDamagedSettings::damagedFile_data()
                             validTitles.at(2)}
             << validDates << stored << 7;
     QTest::newRow("NUL bytes instead of the line breaks")
-            << QByteArray(valid).replace('\n', '\0') << fresh << freshDates << form << 1;
+            << QByteArray(valid).replace('\n', '\0') << fresh << freshDates << noSize << 0;
 
-    // However large the count, the start stays quick: the first profiles are restored, as
-    // many as the window takes, each missing one as an empty profile.
+    // However large the count, the start stays quick: the first profiles are read, as many as
+    // the store takes, each missing one as an empty profile.
     QStringList capped = validTitles;
     QList<QDate> cappedDates = validDates;
-    while (capped.size() < MainWindow::MaxRestoredProfiles) {
+    while (capped.size() < ProfileStore::MaxProfiles) {
         capped.append(QString());
         cappedDates.append(unset);
     }
     QTest::newRow("tab_count the highest int") << replaced("tab_count", "tab_count=2147483647")
                                                << capped << cappedDates << stored << 7;
     QTest::newRow("tab_count just above the limit") << replaced(
-            "tab_count", "tab_count=" + QByteArray::number(MainWindow::MaxRestoredProfiles + 1))
+            "tab_count", "tab_count=" + QByteArray::number(ProfileStore::MaxProfiles + 1))
                                                     << capped << cappedDates << stored << 7;
     QTest::newRow("tab_count negative")
-            << replaced("tab_count", "tab_count=-1") << fresh << freshDates << stored << 8;
+            << replaced("tab_count", "tab_count=-1") << fresh << freshDates << stored << 7;
     QTest::newRow("tab_count the lowest int")
-            << replaced("tab_count", "tab_count=-2147483648") << fresh << freshDates << stored << 8;
+            << replaced("tab_count", "tab_count=-2147483648") << fresh << freshDates << stored << 7;
     QTest::newRow("tab_count beyond int") << replaced("tab_count", "tab_count=99999999999999999999")
-                                          << fresh << freshDates << stored << 8;
+                                          << fresh << freshDates << stored << 7;
     QTest::newRow("tab_count a word")
-            << replaced("tab_count", "tab_count=three") << fresh << freshDates << stored << 8;
+            << replaced("tab_count", "tab_count=three") << fresh << freshDates << stored << 7;
     QTest::newRow("tab_count a fraction")
-            << replaced("tab_count", "tab_count=2.5") << fresh << freshDates << stored << 8;
+            << replaced("tab_count", "tab_count=2.5") << fresh << freshDates << stored << 7;
     QTest::newRow("tab_count empty")
-            << replaced("tab_count", "tab_count=") << fresh << freshDates << stored << 8;
+            << replaced("tab_count", "tab_count=") << fresh << freshDates << stored << 7;
     QTest::newRow("tab_count a point")
-            << replaced("tab_count", "tab_count=@Point(3 3)") << fresh << freshDates << stored << 8;
+            << replaced("tab_count", "tab_count=@Point(3 3)") << fresh << freshDates << stored << 7;
     QTest::newRow("tab_count larger than the profiles present")
             << replaced("tab_count", "tab_count=5")
             << validTitles + QStringList {QString(), QString()}
@@ -246,11 +238,11 @@ void TestDamagedSettings::damagedFile_data()
     QTest::newRow("position one number") << replaced("position", "position=@Point(40)")
                                          << validTitles << validDates << stored << 7;
     QTest::newRow("size a word") << replaced("size", "size=big") << validTitles << validDates
-                                 << form << 7;
+                                 << noSize << 7;
     QTest::newRow("size a point") << replaced("size", "size=@Point(500 420)") << validTitles
-                                  << validDates << form << 7;
+                                  << validDates << noSize << 7;
     QTest::newRow("size unterminated")
-            << replaced("size", "size=@Size(500 ") << validTitles << validDates << form << 7;
+            << replaced("size", "size=@Size(500 ") << validTitles << validDates << noSize << 7;
     QTest::newRow("profile_count a word") << replaced("profile_count", "profile_count=many")
                                           << validTitles << validDates << stored << 0;
     QTest::newRow("profile_count a date")
@@ -308,14 +300,15 @@ void TestDamagedSettings::damagedFile_data()
             << replaced("position", "position=@Point(2147483647 2147483647)") << validTitles
             << validDates << stored << 7;
     QTest::newRow("size zero") << replaced("size", "size=@Size(0 0)") << validTitles << validDates
-                               << form << 7;
-    QTest::newRow("size negative")
-            << replaced("size", "size=@Size(-500 -420)") << validTitles << validDates << form << 7;
+                               << QSize(0, 0) << 7;
+    QTest::newRow("size negative") << replaced("size", "size=@Size(-500 -420)") << validTitles
+                                   << validDates << QSize(-500, -420) << 7;
     QTest::newRow("size at the end of int")
             << replaced("size", "size=@Size(2147483647 2147483647)") << validTitles << validDates
-            << QGuiApplication::primaryScreen()->availableGeometry().size() << 7;
+            << QSize(2147483647, 2147483647) << 7;
     QTest::newRow("size negative in one direction")
-            << replaced("size", "size=@Size(500 -420)") << validTitles << validDates << form << 7;
+            << replaced("size", "size=@Size(500 -420)") << validTitles << validDates
+            << QSize(500, -420) << 7;
 
     const QString longTitle = QString(100000, QChar(u'ж'));
     QTest::newRow("title of 100,000 characters")
@@ -376,15 +369,42 @@ void TestDamagedSettings::damagedFile()
 
     const QString fileName = dir.filePath(QStringLiteral("damaged.ini"));
     writeFile(fileName, content);
-    const Shown shown = loadTwice(fileName, true);
+    const ProfileStore::Contents contents = loadTwice(fileName);
     if (QTest::currentTestFailed()) {
         return;
     }
-    QCOMPARE(shown.titles, titles);
-    QCOMPARE(shown.initialDates, initialDates);
-    QCOMPARE(shown.endDates, QList<QDate>(titles.size(), QDate::currentDate()));
-    QCOMPARE(shown.size, size);
-    QCOMPARE(shown.profileCount, profileCount);
+    QCOMPARE(titlesOf(contents), titles);
+    QCOMPARE(initialDatesOf(contents), initialDates);
+    QCOMPARE(contents.placement.size, size);
+    QCOMPARE(contents.profileCount, profileCount);
+}
+
+// The window builds its tabs from what the store reads, dates the editors could not take
+// included, and adds its "New profile" tab only where the store read none.
+void TestDamagedSettings::windowRestoresTheStoredProfiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, titles);
+    QFETCH(QList<QDate>, initialDates);
+
+    const QString fileName = dir.filePath(QStringLiteral("window.ini"));
+    writeFile(fileName, content);
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (titles.isEmpty()) {
+        titles = {QStringLiteral("New profile")};
+        initialDates = {unset};
+    }
+    QCOMPARE(window.tabs->count(), titles.size());
+    for (int i = 0; i < titles.size(); ++i) {
+        const auto *page = qobject_cast<const TavrinWidget *>(window.tabs->widget(i));
+        QVERIFY(page);
+        QCOMPARE(window.tabs->tabText(i), titles.at(i));
+        QCOMPARE(page->initialDate(), initialDates.at(i));
+        QCOMPARE(page->endDate(), QDate::currentDate());
+    }
 }
 
 // Random damage from a fixed seed, so that a failure comes back on every run: 800 files, each
@@ -420,12 +440,13 @@ void TestDamagedSettings::mutatedFile()
             }
         }
         writeFile(fileName, content);
-        const Shown shown = loadTwice(fileName, false);
+        const ProfileStore::Contents contents = loadTwice(fileName);
         if (QTest::currentTestFailed()) {
             qWarning() << "round" << round << "file" << content.toPercentEncoding();
             return;
         }
-        QVERIFY2(!shown.titles.isEmpty(), qPrintable(QString::number(round)));
+        QVERIFY2(contents.profiles.size() <= ProfileStore::MaxProfiles,
+                 qPrintable(QString::number(round)));
     }
 }
 

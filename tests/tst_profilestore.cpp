@@ -1,7 +1,11 @@
+#include "dateedit.h"
 #include "mainwindow.h"
+#include "profilestore.h"
 #include "tavrinwidget.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -26,6 +30,13 @@ private slots:
     void valuesThatDoNotConvert();
     void qt4File_data();
     void qt4File();
+    void qt4FileThroughTheStore_data() { qt4File_data(); }
+    void qt4FileThroughTheStore();
+    void storeRoundTrip();
+    void storeKeepsAnUnknownPosition();
+    void storeDatesAreTheEditors();
+    void storeReportsAFileItCannotUse();
+    void storeReportsAFileItCannotRead();
     void size_data();
     void size();
     void position_data();
@@ -74,6 +85,37 @@ QByteArray threeProfiles(const QByteArray &mainLines)
              "[tab_0]\nname=A\ninitial_date=@Variant(\\0\\0\\0\\xe\\0%L\\x1a)\n"
              "[tab_1]\nname=B\ninitial_date=@Variant(\\0\\0\\0\\xe\\0%h\\x94)\n"
              "[tab_2]\nname=C\ninitial_date=@Variant(\\0\\0\\0\\xe\\0%x\\xa5)\n";
+}
+
+// The lines of a file as Tavrin's releases on Qt 4 wrote it, put together by hand after that
+// version's rules: dates as QDataStream (Qt_4_0) data, one byte after another, of the type number
+// 14 and the Julian day in 32 bits; every character outside ASCII as a "\x" escape of its code, and
+// a hex digit right after such an escape escaped as well; quotes around values with a comma or an
+// equals sign; keys in alphabetical order; CRLF line ends on Windows.
+QByteArrayList qt4Lines()
+{
+    return {
+            R"*([main])*",
+            R"*(position=@Point(-8 -30))*",
+            R"*(profile_count=9)*",
+            R"*(size=@Size(520 430))*",
+            R"*(tab_count=3)*",
+            R"*()*",
+            R"*([tab_0])*",
+            R"*(end_date=@Variant(\0\0\0\xe\0%x\xa5))*",
+            R"*(initial_date=@Variant(\0\0\0\xe\0%L\x1a))*",
+            R"*(name=Cumplea\xf1os de Mar\xed\x61)*",
+            R"*()*",
+            R"*([tab_1])*",
+            R"*(end_date=@Variant(\0\0\0\xe\0%\x8dR))*",
+            R"*(initial_date=@Variant(\0\0\0\xe\0%h\x94))*",
+            R"*(name="Boda de Bego\xf1\x61, \xcd\xf1igo")*",
+            R"*()*",
+            R"*([tab_2])*",
+            R"*(end_date=@Variant(\0\0\0\xe\0%hX))*",
+            R"*(initial_date="@Variant(\0\0\0\xe\0%=\x8c)")*",
+            R"*(name=Precio \x20ac\x31\x30)*",
+    };
 }
 
 const QDate epoch(1970, 1, 1);
@@ -286,11 +328,7 @@ void TestProfileStore::valuesThatDoNotConvert()
     }
 }
 
-// A file as Tavrin's releases on Qt 4 wrote it, put together by hand after that version's
-// rules: dates as QDataStream (Qt_4_0) data, one byte after another, of the type number 14 and
-// the Julian day in 32 bits; every character outside ASCII as a "\x" escape of its code, and a
-// hex digit right after such an escape escaped as well; quotes around values with a comma or
-// an equals sign; keys in alphabetical order; CRLF line ends on Windows.
+// Either line end, as a file may have been carried from one system to the other.
 void TestProfileStore::qt4File_data()
 {
     QTest::addColumn<QByteArray>("eol");
@@ -301,29 +339,7 @@ void TestProfileStore::qt4File_data()
 void TestProfileStore::qt4File()
 {
     QFETCH(QByteArray, eol);
-    const QByteArrayList lines = {
-            R"*([main])*",
-            R"*(position=@Point(-8 -30))*",
-            R"*(profile_count=9)*",
-            R"*(size=@Size(520 430))*",
-            R"*(tab_count=3)*",
-            R"*()*",
-            R"*([tab_0])*",
-            R"*(end_date=@Variant(\0\0\0\xe\0%x\xa5))*",
-            R"*(initial_date=@Variant(\0\0\0\xe\0%L\x1a))*",
-            R"*(name=Cumplea\xf1os de Mar\xed\x61)*",
-            R"*()*",
-            R"*([tab_1])*",
-            R"*(end_date=@Variant(\0\0\0\xe\0%\x8dR))*",
-            R"*(initial_date=@Variant(\0\0\0\xe\0%h\x94))*",
-            R"*(name="Boda de Bego\xf1\x61, \xcd\xf1igo")*",
-            R"*()*",
-            R"*([tab_2])*",
-            R"*(end_date=@Variant(\0\0\0\xe\0%hX))*",
-            R"*(initial_date="@Variant(\0\0\0\xe\0%=\x8c)")*",
-            R"*(name=Precio \x20ac\x31\x30)*",
-    };
-    writeFile(lines.join(eol) + eol);
+    writeFile(qt4Lines().join(eol) + eol);
 
     QSettings settings(fileName, QSettings::IniFormat);
     MainWindow window(&settings);
@@ -349,6 +365,115 @@ void TestProfileStore::qt4File()
     }
 }
 
+// The same file read by the store alone: the values as stored, before the window fits its
+// place to the screens.
+void TestProfileStore::qt4FileThroughTheStore()
+{
+    QFETCH(QByteArray, eol);
+    writeFile(qt4Lines().join(eol) + eol);
+
+    QSettings settings(fileName, QSettings::IniFormat);
+    const ProfileStore::Contents contents = ProfileStore(settings).load();
+    QCOMPARE(settings.status(), QSettings::NoError);
+    QCOMPARE(settings.group(), QString());
+    QCOMPARE(contents.placement.position, std::optional<QPoint>(QPoint(-8, -30)));
+    QCOMPARE(contents.placement.size, QSize(520, 430));
+    QCOMPARE(contents.placement.maximized, false);
+    QCOMPARE(contents.profileCount, 9);
+    QCOMPARE(contents.currentTab, 0);
+    const QList<Profile> profiles = {
+            {QStringLiteral("Cumpleaños de María"), QDate(1980, 3, 15), QDate()},
+            {QStringLiteral("Boda de Begoña, Íñigo"), QDate(2000, 2, 29), QDate()},
+            {QStringLiteral("Precio €10"), epoch, QDate()},
+    };
+    QCOMPARE(contents.profiles, profiles);
+}
+
+void TestProfileStore::storeRoundTrip()
+{
+    ProfileStore::Contents saved;
+    saved.profiles = {
+            {QStringLiteral("<b>Markup</b> & \"quotes\" = [x]; a\\b"), QDate(1752, 9, 14),
+             QDate(2030, 1, 1)},
+            {QString(), QDate(9999, 12, 31), QDate(2014, 6, 1)},
+            {QStringLiteral("Line\nbreak\ttab\x1b[31m"), QDate(2000, 2, 29), QDate(2000, 2, 29)},
+    };
+    saved.profileCount = 12;
+    saved.currentTab = 2;
+    saved.placement = {QPoint(-20, 5), QSize(640, 480), true};
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        ProfileStore store(settings);
+        store.save(saved);
+        QCOMPARE(settings.group(), QString());
+        QCOMPARE(store.writeOut(), QString());
+    }
+    QSettings settings(fileName, QSettings::IniFormat);
+    QCOMPARE(settings.value("tab_2/end_date").toDate(), QDate(2000, 2, 29));
+    ProfileStore::Contents expected = saved;
+    for (Profile &profile : expected.profiles) {
+        profile.endDate = QDate();
+    }
+    QCOMPARE(ProfileStore(settings).load(), expected);
+}
+
+// Where the window system does not tell a window's position, the one stored stays as it was.
+void TestProfileStore::storeKeepsAnUnknownPosition()
+{
+    writeFile("[main]\nposition=@Point(30 40)\ntab_count=1\n");
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        ProfileStore store(settings);
+        ProfileStore::Contents contents = store.load();
+        QCOMPARE(contents.placement.position, std::optional<QPoint>(QPoint(30, 40)));
+        contents.placement.position.reset();
+        store.save(contents);
+    }
+    QSettings settings(fileName, QSettings::IniFormat);
+    QCOMPARE(settings.value("main/position").toPoint(), QPoint(30, 40));
+}
+
+// The store brings a stored date into the range the page's editors can show, as they would,
+// so that whatever reads the store sees the dates the window shows.
+void TestProfileStore::storeDatesAreTheEditors()
+{
+    const TavrinWidget page;
+    QCOMPARE(ProfileStore::firstDate(), page.initial_date_edit->minimumDate());
+    QCOMPARE(ProfileStore::lastDate(), page.initial_date_edit->maximumDate());
+    QCOMPARE(ProfileStore::unsetDate(), page.initialDate());
+}
+
+// A folder where the file should be: nothing to read, and a save that says why it failed.
+void TestProfileStore::storeReportsAFileItCannotUse()
+{
+    QVERIFY(QDir().mkpath(fileName));
+    QSettings settings(fileName, QSettings::IniFormat);
+    ProfileStore store(settings);
+    QVERIFY(store.load().profiles.isEmpty());
+    const QString folder = QStringLiteral("“%1” is a folder, not a file")
+                                   .arg(QDir::toNativeSeparators(fileName));
+    QCOMPARE(store.readProblem(), folder);
+    store.save(ProfileStore::Contents());
+    QCOMPARE(store.writeOut(), QStringLiteral("The profiles could not be saved to %1: %2.")
+                                       .arg(QDir::toNativeSeparators(fileName), folder));
+    QVERIFY(QFileInfo(fileName).isDir());
+}
+
+// A file without read permission reads as no profiles, and says why. Permissions bind neither
+// the superuser nor, through these calls, Windows.
+void TestProfileStore::storeReportsAFileItCannotRead()
+{
+    writeFile(threeProfiles("tab_count=3\n"));
+    QVERIFY(QFile::setPermissions(fileName, QFileDevice::WriteOwner));
+    if (QFileInfo(fileName).isReadable()) {
+        QSKIP("the file stays readable: permissions do not bind this user");
+    }
+    QSettings settings(fileName, QSettings::IniFormat);
+    ProfileStore store(settings);
+    QVERIFY(store.load().profiles.isEmpty());
+    QCOMPARE(store.readProblem(), QStringLiteral("permission denied"));
+}
+
 void TestProfileStore::size_data()
 {
     QTest::addColumn<QByteArray>("line");
@@ -364,6 +489,9 @@ void TestProfileStore::size_data()
     QTest::newRow("zero") << QByteArray("size=@Size(0 0)\n") << form;
     QTest::newRow("zero width") << QByteArray("size=@Size(0 600)\n") << form;
     QTest::newRow("negative height") << QByteArray("size=@Size(800 -5)\n") << form;
+    QTest::newRow("larger than every screen")
+            << QByteArray("size=@Size(2147483647 2147483647)\n")
+            << QGuiApplication::primaryScreen()->availableGeometry().size();
 }
 
 void TestProfileStore::size()

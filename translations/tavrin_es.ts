@@ -15,6 +15,42 @@
         <source>Shows the time between two dates seven ways at once, one profile per tab.</source>
         <translation>Muestra el tiempo entre dos fechas de siete maneras a la vez, un perfil por pestaña.</translation>
     </message>
+    <message>
+        <source>Print the report of every saved profile, counted to today, and exit.</source>
+        <translation>Muestra el informe de cada perfil guardado, contado hasta hoy, y termina.</translation>
+    </message>
+    <message>
+        <source>Print the time from START to END, the date given after it, or to today when there is none, and exit. Dates are written YYYY-MM-DD.</source>
+        <translation>Muestra el tiempo desde INICIO hasta FIN, la fecha dada a continuación, o hasta hoy si no hay ninguna, y termina. Las fechas se escriben AAAA-MM-DD.</translation>
+    </message>
+    <message>
+        <source>START</source>
+        <translation>INICIO</translation>
+    </message>
+    <message>
+        <source>--report and --between cannot be given together.</source>
+        <translation>--report y --between no pueden darse juntas.</translation>
+    </message>
+    <message>
+        <source>--between takes at most two dates.</source>
+        <translation>--between admite como mucho dos fechas.</translation>
+    </message>
+    <message>
+        <source>the profiles could not be read from %1: %2.</source>
+        <translation>no se pudieron leer los perfiles de %1: %2.</translation>
+    </message>
+    <message>
+        <source>no profiles are saved in %1.</source>
+        <translation>no hay perfiles guardados en %1.</translation>
+    </message>
+    <message>
+        <source>“%1” is not a date of the form YYYY-MM-DD.</source>
+        <translation>«%1» no es una fecha de la forma AAAA-MM-DD.</translation>
+    </message>
+    <message>
+        <source>the end date %1 lies before the start date %2.</source>
+        <translation>la fecha final %1 es anterior a la fecha de inicio %2.</translation>
+    </message>
 </context>
 <context>
     <name>EditableTabWidget</name>
@@ -48,6 +84,13 @@
     <message>
         <source>About %1</source>
         <translation>Acerca de %1</translation>
+    </message>
+</context>
+<context>
+    <name>ReportPane</name>
+    <message>
+        <source>Co&amp;py Report</source>
+        <translation>Copiar el &amp;informe</translation>
     </message>
 </context>
 <context>

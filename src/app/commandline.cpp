@@ -1,15 +1,41 @@
 #include "commandline.h"
 
+#include "clock.h"
 #include "consoleoutput.h"
+#include "dateedit.h"
+#include "profilestore.h"
+#include "reporttext.h"
+#include "tavrinwidget.h"
 #include "translators.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTranslator>
 
 namespace {
 
-enum class Request { Run, Help, Version, Mistake, LeftToToolkit };
+enum class Request { Run, Help, Version, Report, Between, Mistake, LeftToToolkit };
+
+// Dates as the page's editors show them: the locale's short format with a four-digit year.
+QString shownDateFormat()
+{
+    return DateEdit::fourDigitYearFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+}
+
+// A calendar date in the ISO 8601 form YYYY-MM-DD, and nothing else: no time, no week date.
+QDate isoDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch()) {
+        return QDate();
+    }
+    return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+}
 
 // The parser with the program's options. Their descriptions are translated when it is made.
 class Parser
@@ -20,12 +46,22 @@ public:
                CommandLine::tr("Show this help and exit."))
         , version({QStringLiteral("v"), QStringLiteral("version")},
                   CommandLine::tr("Show the version and exit."))
+        , report(QStringLiteral("report"),
+                 CommandLine::tr("Print the report of every saved profile, counted to today, "
+                                 "and exit."))
+        , between(QStringLiteral("between"),
+                  CommandLine::tr("Print the time from START to END, the date given after it, or "
+                                  "to today when there is none, and exit. Dates are written "
+                                  "YYYY-MM-DD."),
+                  CommandLine::tr("START"))
     {
         parser.setApplicationDescription(
                 CommandLine::tr("Shows the time between two dates seven ways at once, one "
                                 "profile per tab."));
         parser.addOption(help);
         parser.addOption(version);
+        parser.addOption(report);
+        parser.addOption(between);
     }
 
     Request read(const QStringList &arguments, bool toolkitIsDone)
@@ -37,7 +73,24 @@ public:
         if (parser.isSet(version)) {
             return Request::Version;
         }
-        return parser.isSet(help) ? Request::Help : Request::Run;
+        if (parser.isSet(help)) {
+            return Request::Help;
+        }
+        if (parser.isSet(report) && parser.isSet(between)) {
+            mistake = CommandLine::tr("--report and --between cannot be given together.");
+            return Request::Mistake;
+        }
+        if (parser.isSet(report)) {
+            return Request::Report;
+        }
+        if (parser.isSet(between)) {
+            if (parser.positionalArguments().size() > 1) {
+                mistake = CommandLine::tr("--between takes at most two dates.");
+                return Request::Mistake;
+            }
+            return Request::Between;
+        }
+        return Request::Run;
     }
 
     // Needs the application object: the usage names the program as it was started.
@@ -45,25 +98,104 @@ public:
     {
         switch (request) {
         case Request::Help:
-            ConsoleOutput::write(stdout, parser.helpText());
+            write(stdout, parser.helpText());
             return 0;
         case Request::Version:
-            ConsoleOutput::write(
-                    stdout,
-                    QStringLiteral("Tavrin %1\n").arg(QStringLiteral(TAVRIN_RELEASE_VERSION)));
+            write(stdout,
+                  QStringLiteral("Tavrin %1\n").arg(QStringLiteral(TAVRIN_RELEASE_VERSION)));
             return 0;
+        case Request::Report:
+            return printProfiles();
+        case Request::Between:
+            return printBetween();
         default:
-            ConsoleOutput::write(stderr, QCoreApplication::applicationName() + QStringLiteral(": ")
-                                                 + parser.errorText() + QStringLiteral("\n\n")
-                                                 + parser.helpText());
+            write(stderr, QCoreApplication::applicationName() + QStringLiteral(": ")
+                                  + (mistake.isEmpty() ? parser.errorText() : mistake)
+                                  + QStringLiteral("\n\n") + parser.helpText());
             return 1;
         }
     }
 
 private:
+    static void write(std::FILE *stream, const QString &text)
+    {
+        ConsoleOutput::write(stream, text);
+    }
+
+    // A failure of the request: the reason on standard error, nothing on standard output.
+    static int fail(const QString &reason)
+    {
+        write(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + reason
+                              + QLatin1Char('\n'));
+        return 1;
+    }
+
+    // The profiles the window would restore, from the settings file it would read. The file
+    // is only read: a settings object that is given no value writes nothing and takes no lock.
+    static int printProfiles()
+    {
+        QSettings settings(ProfileStore::defaultFileName(), QSettings::IniFormat);
+        ProfileStore store(settings);
+        const QString file = QDir::toNativeSeparators(store.fileName());
+        if (const QString problem = store.readProblem(); !problem.isEmpty()) {
+            return fail(CommandLine::tr("the profiles could not be read from %1: %2.")
+                                .arg(file, problem));
+        }
+        const QList<Profile> profiles = store.load().profiles;
+        if (profiles.isEmpty()) {
+            return fail(CommandLine::tr("no profiles are saved in %1.").arg(file));
+        }
+        const QDate today = Clock::today();
+        const QLocale locale = QLocale::system();
+        const QString dateFormat = shownDateFormat();
+        QString text;
+        for (const Profile &profile : profiles) {
+            if (!text.isEmpty()) {
+                text += QLatin1Char('\n');
+            }
+            const QStringList heading
+                    = {ReportText::printable(profile.title),
+                       TavrinWidget::tr("Initial date:") + QLatin1Char(' ')
+                               + locale.toString(profile.initialDate, dateFormat)};
+            text += ReportText(heading, profile.initialDate, today, today).plainText();
+        }
+        write(stdout, text);
+        return 0;
+    }
+
+    int printBetween() const
+    {
+        const QString startText = parser.value(between);
+        const QDate start = isoDate(startText);
+        if (!start.isValid()) {
+            return fail(CommandLine::tr("“%1” is not a date of the form YYYY-MM-DD.")
+                                .arg(ReportText::printable(startText)));
+        }
+        const QDate today = Clock::today();
+        QDate end = today;
+        if (!parser.positionalArguments().isEmpty()) {
+            const QString endText = parser.positionalArguments().constFirst();
+            end = isoDate(endText);
+            if (!end.isValid()) {
+                return fail(CommandLine::tr("“%1” is not a date of the form YYYY-MM-DD.")
+                                    .arg(ReportText::printable(endText)));
+            }
+        }
+        if (end < start) {
+            return fail(CommandLine::tr("the end date %1 lies before the start date %2.")
+                                .arg(end.toString(Qt::ISODate), start.toString(Qt::ISODate)));
+        }
+        write(stdout, ReportText({}, start, end, today).plainText());
+        return 0;
+    }
+
     QCommandLineParser parser;
     QCommandLineOption help;
     QCommandLineOption version;
+    QCommandLineOption report;
+    QCommandLineOption between;
+    // Why the line is wrong where the parser itself found nothing.
+    QString mistake;
 };
 
 } // namespace

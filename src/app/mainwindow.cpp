@@ -1,13 +1,13 @@
 #include "mainwindow.h"
 
 #include "keyboardnavigation.h"
+#include "reportpane.h"
 #include "tavrinwidget.h"
 #include "windowplacement.h"
 
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QSettings>
 #include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
@@ -23,6 +23,7 @@ QString aboutTitle()
 
 MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     : QWidget(parent, f)
+    , store(*settings)
 {
     setupUi(this);
     // The About button's icon, which the form has just read from ":/icons/tavrin.png", is the
@@ -59,9 +60,12 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     connect(closeShortcut, &QShortcut::activated, this,
             [this] { deleteTab(tabs->currentIndex()); });
     new KeyboardNavigation(this, tabs, {tabs->tabBar(), newButton, about_button});
+    auto *copyShortcut = new QShortcut(ReportPane::copyReportKey(), this);
+    connect(copyShortcut, &QShortcut::activated, this,
+            [this] { copyReport(tabs->currentIndex()); });
+    tabs->addTabMenuAction(ReportPane::copyReportText(), [this](int index) { copyReport(index); });
 
     placement = new WindowPlacement(this);
-    this->settings = settings;
     connect(about_button, &QToolButton::clicked, this, &MainWindow::showAbout);
 
     loadSettings();
@@ -78,11 +82,26 @@ MainWindow::~MainWindow()
 void MainWindow::addTab()
 {
     ++profile_count;
-    auto *page = new TavrinWidget(tabs);
+    TavrinWidget *page = newPage();
     tabs->setTabTitle(tabs->addTab(page, QString()), tr("New profile"));
     tabs->setCurrentWidget(page);
     // The page's focus proxy, its initial date, is what a new profile is filled in from.
     page->setFocus(Qt::OtherFocusReason);
+}
+
+TavrinWidget *MainWindow::newPage()
+{
+    auto *page = new TavrinWidget(tabs);
+    connect(page->output, &ReportPane::copyReportRequested, this,
+            [this, page] { copyReport(tabs->indexOf(page)); });
+    return page;
+}
+
+void MainWindow::copyReport(int index) const
+{
+    if (const auto *page = qobject_cast<const TavrinWidget *>(tabs->widget(index))) {
+        page->copyReport(tabs->tabTitle(index));
+    }
 }
 
 void MainWindow::deleteTab(int index)
@@ -110,57 +129,36 @@ void MainWindow::showAbout()
 
 void MainWindow::loadSettings()
 {
-    // The INI reader parses sections on demand, and Qt 6.4 then misses a key of a group that
-    // also has a nested group sorting before the key ("[main/a]" hides "main/tab_count", and
-    // with it every profile). Listing all keys first parses every section, so each later read
-    // finds its value.
-    settings->allKeys();
-
-    settings->beginGroup(QStringLiteral("main"));
-    const int count
-            = qMin(settings->value(QStringLiteral("tab_count"), 0).toInt(), MaxRestoredProfiles);
-    placement->restore(*settings);
-    profile_count = settings->value(QStringLiteral("profile_count"), profile_count).toInt();
-    const int current = settings->value(QStringLiteral("current_tab"), 0).toInt();
-    settings->endGroup();
+    const ProfileStore::Contents contents = store.load();
+    placement->restore(contents.placement);
+    profile_count = contents.profileCount;
 
     // The tab bar lays out all its tabs on each insertion, even while hidden, eliding and
     // measuring every title: N profiles made N squared titles to lay out. So the tabs go in
     // untitled and get their titles once all are in.
-    QStringList names;
-    for (int i = 0; i < count; ++i) {
-        settings->beginGroup(QStringLiteral("tab_%1").arg(i));
-        names.append(settings->value(QStringLiteral("name"), QString()).toString());
-        auto *page = new TavrinWidget(tabs);
+    for (const Profile &profile : contents.profiles) {
+        TavrinWidget *page = newPage();
         tabs->addTab(page, QString());
-        page->setInitialDate(
-                settings->value(QStringLiteral("initial_date"), page->initialDate()).toDate());
-        settings->endGroup();
+        page->setInitialDate(profile.initialDate);
     }
-    for (int i = 0; i < names.size(); ++i) {
-        tabs->setTabTitle(i, names.at(i));
+    for (int i = 0; i < contents.profiles.size(); ++i) {
+        tabs->setTabTitle(i, contents.profiles.at(i).title);
     }
     // Without the key, or with an index no tab has, the first tab stays current.
-    if (current > 0 && current < tabs->count()) {
-        tabs->setCurrentIndex(current);
+    if (contents.currentTab > 0 && contents.currentTab < tabs->count()) {
+        tabs->setCurrentIndex(contents.currentTab);
     }
 }
 
 void MainWindow::saveSettings()
 {
-    settings->beginGroup(QStringLiteral("main"));
-    settings->setValue(QStringLiteral("tab_count"), tabs->count());
-    placement->save(*settings);
-    settings->setValue(QStringLiteral("profile_count"), profile_count);
-    settings->setValue(QStringLiteral("current_tab"), tabs->currentIndex());
-    settings->endGroup();
-
+    ProfileStore::Contents contents;
+    contents.placement = placement->save();
+    contents.profileCount = profile_count;
+    contents.currentTab = tabs->currentIndex();
     for (int i = 0; i < tabs->count(); ++i) {
-        settings->beginGroup(QStringLiteral("tab_%1").arg(i));
-        settings->setValue(QStringLiteral("name"), tabs->tabTitle(i));
         const auto *page = static_cast<TavrinWidget *>(tabs->widget(i));
-        settings->setValue(QStringLiteral("initial_date"), page->initialDate());
-        settings->setValue(QStringLiteral("end_date"), page->endDate());
-        settings->endGroup();
+        contents.profiles.append({tabs->tabTitle(i), page->initialDate(), page->endDate()});
     }
+    store.save(contents);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "profilestore.h"
 #include "ui_mainwindow.h"
 
 #include <QPoint>
@@ -7,11 +8,12 @@
 #include <QWidget>
 
 class QSettings;
+class TavrinWidget;
 class WindowPlacement;
 
 // The top-level window: a header with the logo and the About button above the tab set that
 // holds one profile (a TavrinWidget) per tab. Profiles and geometry are read from the settings
-// in the constructor and written back in the destructor, never in between.
+// in the constructor and written back in the destructor, never in between, through the store.
 class MainWindow : public QWidget, public Ui::MainWindow
 {
     Q_OBJECT
@@ -20,9 +22,8 @@ public:
     explicit MainWindow(QSettings *settings, QWidget *parent = nullptr, Qt::WindowFlags f = {});
     ~MainWindow() override;
 
-    // A damaged or hand-edited tab_count must not make start-up build tabs without end, so
-    // no more profiles than this are restored; the groups beyond it stay in the file unread.
-    static constexpr int MaxRestoredProfiles = 300;
+    // The most profiles a start restores: as many as the store reads.
+    static constexpr int MaxRestoredProfiles = ProfileStore::MaxProfiles;
 
     // Profiles ever created through addTab(), carried from run to run.
     int profileCount() const { return profile_count; }
@@ -35,8 +36,11 @@ protected slots:
 private:
     void loadSettings();
     void saveSettings();
+    // A page whose pane's Copy Report copies its tab's report.
+    TavrinWidget *newPage();
+    void copyReport(int index) const;
 
     int profile_count = 0;
     WindowPlacement *placement = nullptr;
-    QSettings *settings = nullptr;
+    ProfileStore store;
 };

@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "consoleoutput.h"
 #include "mainwindow.h"
+#include "profilestore.h"
 #include "savereport.h"
 #include "shutdownwatcher.h"
 #include "translators.h"
@@ -12,22 +13,11 @@
 #endif
 
 #include <QApplication>
-#include <QDir>
 #include <QSettings>
 #include <QTranslator>
 
 #include <cstdlib>
 #include <optional>
-
-namespace {
-
-// The folder that holds the settings file; created by QSettings when it first writes.
-QString configPath()
-{
-    return QDir::homePath() + QStringLiteral("/.tavrin");
-}
-
-} // namespace
 
 int tavrinMain(int &argc, char **argv)
 {
@@ -53,7 +43,7 @@ int tavrinMain(int &argc, char **argv)
 
     // Declared after the translators and before the window, so that it outlives the window,
     // which saves into it, and the file is written while the translators are still there.
-    QSettings settings(configPath() + QStringLiteral("/tavrin.ini"), QSettings::IniFormat);
+    QSettings settings(ProfileStore::defaultFileName(), QSettings::IniFormat);
     int status = 0;
 #ifdef Q_OS_WIN
     // Outlives the window and the save, so that an installer waits for the end of both.

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QWidget>
 #include <QWindow>
 
@@ -84,11 +83,11 @@ std::optional<QPoint> WindowPlacement::reachablePosition(QPoint position, QSize 
     return QPoint(std::clamp(position.x(), left, right), std::clamp(position.y(), top, bottom));
 }
 
-void WindowPlacement::restore(QSettings &settings)
+void WindowPlacement::restore(const ProfileStore::Placement &stored)
 {
     const QList<QRect> areas = availableAreas();
-    const QPoint position = settings.value(QStringLiteral("position"), window->pos()).toPoint();
-    QSize size = settings.value(QStringLiteral("size"), window->size()).toSize();
+    const QPoint position = stored.position.value_or(window->pos());
+    QSize size = stored.size;
     // An empty or invalid size would leave no window to work with.
     if (size.isEmpty()) {
         size = window->size();
@@ -104,12 +103,12 @@ void WindowPlacement::restore(QSettings &settings)
     window->resize(size);
     restored = QRect(window->pos(), size);
     // Maximizing records the geometry just set as the one to return to.
-    if (settings.value(QStringLiteral("maximized"), false).toBool()) {
+    if (stored.maximized) {
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
     }
 }
 
-void WindowPlacement::save(QSettings &settings) const
+ProfileStore::Placement WindowPlacement::save() const
 {
     const bool maximized = window->isMaximized();
     QPoint position = window->pos();
@@ -133,11 +132,13 @@ void WindowPlacement::save(QSettings &settings) const
             size = normal.size();
         }
     }
+    ProfileStore::Placement placement;
     if (positionIsKnown()) {
-        settings.setValue(QStringLiteral("position"), position);
+        placement.position = position;
     }
-    settings.setValue(QStringLiteral("size"), size);
-    settings.setValue(QStringLiteral("maximized"), maximized);
+    placement.size = size;
+    placement.maximized = maximized;
+    return placement;
 }
 
 bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "profilestore.h"
+
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -8,13 +10,12 @@
 
 #include <optional>
 
-class QSettings;
 class QWidget;
 
-// The main window's place, size and maximized state, read from and written to the open group of
-// the settings. A window comes back where its title bar can be reached; a maximized window keeps
-// the place and size it returns to. Where the window system does not tell a window's position
-// (Wayland), the stored position is neither applied nor overwritten.
+// The main window's place, size and maximized state, applied from and taken into the values
+// the settings file keeps. A window comes back where its title bar can be reached; a maximized
+// window keeps the place and size it returns to. Where the window system does not tell a
+// window's position (Wayland), the stored position is neither applied nor overwritten.
 class WindowPlacement : public QObject
 {
     Q_OBJECT
@@ -25,8 +26,8 @@ public:
     explicit WindowPlacement(QWidget *window);
     ~WindowPlacement() override;
 
-    void restore(QSettings &settings);
-    void save(QSettings &settings) const;
+    void restore(const ProfileStore::Placement &stored);
+    ProfileStore::Placement save() const;
 
     // How much of the top edge of a window must lie on a screen for its title bar to be grabbed.
     static constexpr int TitleBarHeight = 32;

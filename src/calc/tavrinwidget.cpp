@@ -2,8 +2,12 @@
 
 #include "clock.h"
 #include "groupednumber.h"
+#include "reporttext.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QMimeData>
 
 namespace {
 
@@ -58,6 +62,18 @@ void TavrinWidget::setEndDate(const QDate &date)
     end_date_edit->setDate(date);
 }
 
+void TavrinWidget::copyReport(const QString &title) const
+{
+    const QStringList heading
+            = {title, label->text() + QLatin1Char(' ') + initial_date_edit->text(),
+               label_2->text() + QLatin1Char(' ') + end_date_edit->text()};
+    const ReportText text(heading, initialDate(), endDate(), Clock::today());
+    auto *data = new QMimeData;
+    data->setText(text.plainText());
+    data->setHtml(text.html());
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
 namespace {
 
 // The calendar difference of a period, the day count, and the months-and-days text that both
@@ -73,7 +89,8 @@ struct Period
 
     QString monthsAndDays() const
     {
-        return TavrinWidget::tr("%1 months %2 days").arg(formatNumber(totalMonths())).arg(days);
+        return TavrinWidget::tr("%1 months %2 days")
+                .arg(formatNumber(totalMonths()), QString::number(days));
     }
 };
 
@@ -119,11 +136,14 @@ QMap<int, QString> TavrinWidget::breakDownPeriod(const QDate &initial, const QDa
 
     const Period period = measure(initial, end);
     const qint64 totalDays = period.totalDays;
-    result.insert(
-            0,
-            tr("%1 years %2 months %3 days").arg(period.years).arg(period.months).arg(period.days));
+    // One pass over each text for all its numbers: a chain of arg() calls scans it once per
+    // number, which was most of the cost of a breakdown.
+    result.insert(0, tr("%1 years %2 months %3 days")
+                             .arg(QString::number(period.years), QString::number(period.months),
+                                  QString::number(period.days)));
     result.insert(1, period.monthsAndDays());
-    result.insert(2, tr("%1 weeks %2 days").arg(formatNumber(totalDays / 7)).arg(totalDays % 7));
+    result.insert(2, tr("%1 weeks %2 days")
+                             .arg(formatNumber(totalDays / 7), QString::number(totalDays % 7)));
     result.insert(3, tr("%1 days").arg(formatNumber(totalDays)));
     result.insert(4, tr("%1 hours").arg(formatNumber(totalDays * 24)));
     result.insert(5, tr("%1 minutes").arg(formatNumber(totalDays * 1440)));
@@ -163,12 +183,15 @@ QString TavrinWidget::report(const QDate &idate, const QDate &fdate, const QDate
         html += bullet + period.value(key) + QLatin1String("<br>");
     }
     html += bullet + period.value(6) + QLatin1String("<br><br>");
+    return html + countdown(idate, today);
+}
 
+QString TavrinWidget::countdown(const QDate &idate, const QDate &today)
+{
     // The countdown shows only the months-and-days text of the period up to the anniversary,
     // so only that one is made (the other six would be a third of the report's own work).
-    const Period countdown = measure(today, nextAnniversary(idate, today));
-    html += tr("%1 until next birthday/anniversary").arg(countdown.monthsAndDays());
-    return html;
+    const Period period = measure(today, nextAnniversary(idate, today));
+    return tr("%1 until next birthday/anniversary").arg(period.monthsAndDays());
 }
 
 void TavrinWidget::calculateAge(const QDate &idate, const QDate &fdate)

@@ -45,6 +45,20 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
 
 EditableTabWidget::~EditableTabWidget() = default;
 
+void EditableTabWidget::addTabMenuAction(const QString &text,
+                                         const std::function<void(int)> &triggered)
+{
+    if (tab_menu->actions().size() == 2) {
+        tab_menu->addSeparator();
+    }
+    connect(tab_menu->addAction(text), &QAction::triggered, this, [this, triggered] {
+        const int index = indexOf(menu_page);
+        if (index != -1) {
+            triggered(index);
+        }
+    });
+}
+
 void EditableTabWidget::editTab(int index)
 {
     // The tab bar is not always at the widget's top-left corner: the tab position, the style or

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTabWidget>
 
+#include <functional>
+
 class QLineEdit;
 class QMenu;
 
@@ -30,6 +32,10 @@ public:
     // the tab's tool tip shows it whole.
     QString tabTitle(int index) const;
     void setTabTitle(int index, const QString &title);
+
+    // An entry of every tab's context menu, below Rename and Close. Chosen, it calls triggered
+    // with the index of the tab the menu was opened for, if that tab is still there.
+    void addTabMenuAction(const QString &text, const std::function<void(int)> &triggered);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

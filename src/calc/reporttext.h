@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// A report taken out of the program: to the clipboard, as plain text and as HTML that needs
+// nothing of Tavrin's to show, and to the terminal. It holds the lines the page's pane shows,
+// without the pane's pictures, below a heading of the caller's (a title, labelled dates).
+class ReportText
+{
+public:
+    // The report of the period from initial to end, the countdown counted from today; the
+    // error text instead when end lies before initial.
+    ReportText(const QStringList &heading, const QDate &initial, const QDate &end,
+               const QDate &today);
+
+    // The heading's lines, then the report's, each ended by a line break.
+    QString plainText() const;
+    // The same as a whole HTML document, every text escaped.
+    QString html() const;
+
+    // A text as the terminal prints it: control characters and line separators, which could
+    // move the cursor, start an escape sequence or break the report's lines, become U+FFFD.
+    static QString printable(const QString &text);
+
+private:
+    QStringList heading;
+    // The seven lines and the countdown, or the one line of the error.
+    QStringList report;
+    bool ok = false;
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "profile.h"
+
+#include <QList>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+class QSettings;
+
+// The settings file as plain values: the profiles in tab order, the main window's place and
+// state, and the counters beside them. Every read and write of the file goes through here, so
+// the window restores, and the command line prints, the same profiles from the same rules.
+// The settings object stays its owner's: the store neither opens nor closes it, and only
+// writeOut() makes it write the file.
+class ProfileStore
+{
+public:
+    // A damaged or hand-edited tab_count must not make start-up build tabs without end, so
+    // no more profiles than this are read; the groups beyond it stay in the file unread.
+    static constexpr int MaxProfiles = 300;
+
+    // The window's place as stored. A position the file lacks is none, so the window keeps its
+    // own; a size that is missing or does not convert is invalid.
+    struct Placement
+    {
+        std::optional<QPoint> position;
+        QSize size;
+        bool maximized = false;
+
+        bool operator==(const Placement &other) const
+        {
+            return position == other.position && size == other.size && maximized == other.maximized;
+        }
+    };
+
+    struct Contents
+    {
+        QList<Profile> profiles;
+        // Profiles ever created through the window's "New", carried from run to run.
+        int profileCount = 0;
+        // The tab that was current; an index that no profile has means the first.
+        int currentTab = 0;
+        Placement placement;
+
+        bool operator==(const Contents &other) const
+        {
+            return profiles == other.profiles && profileCount == other.profileCount
+                   && currentTab == other.currentTab && placement == other.placement;
+        }
+    };
+
+    explicit ProfileStore(QSettings &settings);
+
+    // The user's settings file: ".tavrin/tavrin.ini" in the home folder. The folder is made by
+    // the settings object when it first writes the file.
+    static QString defaultFileName();
+
+    // What the file holds, as the window restores it. A missing, unreadable or damaged file
+    // reads as what can be made of it: defaults where nothing can.
+    Contents load();
+
+    // Puts the contents into the settings object. Nothing is removed: profile groups beyond
+    // the new count, from an earlier save with more tabs, stay as they were.
+    void save(const Contents &contents);
+
+    // Writes the settings object out to the file: the message for the user when the file could
+    // not be written, an empty string when it was.
+    QString writeOut();
+
+    // Why the file cannot be read (a folder in its place, no permission), or an empty string
+    // when it can be, or when it is missing.
+    QString readProblem() const;
+
+    QString fileName() const;
+
+    // The dates a page can show; a stored date outside them is shown as the nearest of them.
+    static QDate firstDate();
+    static QDate lastDate();
+    // The initial date a page starts with, and that an unreadable stored date leaves.
+    static QDate unsetDate();
+
+private:
+    QSettings &settings;
+};
