@@ -70,7 +70,7 @@ version=${version%-windows-x64}
 answer=$(in_console en_US.UTF-8 --version)
 [ "$answer" = "Tavrin $version" ] || fail "tavrin.exe --version in a console printed \"$answer\""
 answer=$(in_console es_ES.UTF-8 --help)
-grep -qxF "  -v, --version  Muestra la versión y termina." <<<"$answer" ||
+grep -qxE "  -v, --version +Muestra la versión y termina\." <<<"$answer" ||
     fail "tavrin.exe --help in a Spanish console printed \"$answer\""
 answer=$(in_console en_US.UTF-8 --no-such-option) && fail "an unknown option ended with status 0"
 grep -qxF "tavrin: Unknown option 'no-such-option'." <<<"$answer" ||
