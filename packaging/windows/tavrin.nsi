@@ -10,8 +10,8 @@
 ; The installation folder keeps the list of the files put there (FILE_LIST), across updates;
 ; the uninstaller removes exactly those, and the settings file in the user's profile stays.
 ;
-; Exit statuses besides NSIS's own (1 cancelled, 2 aborted): 3 Tavrin still runs, 4 a newer
-; version is installed.
+; Exit statuses besides NSIS's own (1 cancelled, also when Tavrin was not closed, 2 aborted):
+; 3 Tavrin still runs, 4 a newer version is installed.
 Unicode true
 ManifestDPIAware true
 SetCompressor /SOLID lzma
@@ -156,7 +156,8 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "© 2026 ${PUBLISHER}"
                 SetErrorLevel 3
                 Quit
             ${EndIf}
-            MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(TAVRIN_RUNS)" IDRETRY +2
+            MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(TAVRIN_RUNS)" IDRETRY +3
+            SetErrorLevel 1
             Quit
         ${Loop}
     FunctionEnd

@@ -3,8 +3,8 @@
 # the system's language; a silent install puts exactly the portable folder's files into Program
 # Files with a Start-menu shortcut, an App Paths entry and an entry among the installed apps; the
 # installed program starts and saves its settings; a silent update and a silent uninstall while
-# it runs close it (it saves) and wait for it, and one that will not close fails the install,
-# which then changes nothing; a silent uninstall takes away all it installed, waits until it is
+# it runs close it (it saves) and wait for it, one that will not close fails the install,
+# which then changes nothing, and run by a person the installer asks first and may be cancelled; a silent uninstall takes away all it installed, waits until it is
 # done and leaves the settings; an update goes where the earlier installation is, takes away
 # what the earlier version installed and this one does not, and does not go back to an older
 # version unasked. The other versions are made here from the portable folder with the same
@@ -161,6 +161,17 @@ ended_saving 3
 # uninstaller returns once it has removed everything but itself, with its status; its own file
 # and the folder go as soon as it has ended. The settings file stays as the program saved it.
 start_installed
+# Run by a person, the installer asks first; Cancel ends it, with nothing changed.
+before=$(snapshot)
+run_wine "$setup" &
+installer=$!
+find_window "Tavrin Setup ?" 60 >/dev/null || fail "the installer did not ask to close Tavrin"
+xdotool key --clearmodifiers Escape
+status=0
+wait "$installer" || status=$?
+[ "$status" -eq 1 ] || fail "the installer cancelled beside a running Tavrin ended with $status"
+[ "$(snapshot)" = "$before" ] || fail "the cancelled install changed files"
+kill -0 "$(xdotool getwindowpid "$window")" || fail "the cancelled install ended Tavrin"
 quiet_uninstall || fail "the silent uninstall failed"
 left=$(cd "$installed" && find . -type f ! -name uninstall.exe)
 [ -z "$left" ] || fail "the uninstall returned before it had removed $left"
