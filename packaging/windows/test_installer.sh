@@ -3,9 +3,10 @@
 # the system's language; a silent install puts exactly the portable folder's files into Program
 # Files with a Start-menu shortcut, an App Paths entry and an entry among the installed apps; the
 # installed program starts and saves its settings; a silent update and a silent uninstall while
-# it runs close it (it saves) and wait for it, one that will not close fails the install,
-# which then changes nothing, and run by a person the installer asks first and may be cancelled; a silent uninstall takes away all it installed, waits until it is
-# done and leaves the settings; an update goes where the earlier installation is, takes away
+# it runs close it (it saves) and wait for it, one that will not close fails the install, which
+# then changes nothing, and run by a person the installer asks first and may be cancelled; a
+# silent uninstall takes away all it installed, waits until it is done and leaves the
+# settings; an update goes where the earlier installation is, takes away
 # what the earlier version installed and this one does not, and does not go back to an older
 # version unasked. The other versions are made here from the portable folder with the same
 # installer script (INSTALLER: cmake, installer.cmake, makensis, tavrin.nsi and the icon).
