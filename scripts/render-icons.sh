@@ -18,8 +18,15 @@ done
 # The program decodes these while it starts: unfiltered rows make that about twice as fast.
 scripts/unfilter-png.py icons/*.png
 
-# One 128 x 128 image at 32 bits per pixel with its 1-bit mask, the display reading years.
+# The display reading years, in every size that Windows asks for, from the 16 px of a title bar
+# to the 256 px of Explorer's largest view: each at 32 bits per pixel with its 1-bit mask,
+# except the 256 px one, which is stored as PNG.
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-rsvg-convert --stylesheet icons/years.css icons/tavrin.svg -o "$tmp/years.png"
-convert "$tmp/years.png" resources/tavrin.ico
+images=()
+for size in 16 20 24 32 40 48 64 128 256; do
+    rsvg-convert --stylesheet icons/years.css -w "$size" -h "$size" icons/tavrin.svg \
+        -o "$tmp/$size.png"
+    images+=("$tmp/$size.png")
+done
+convert "${images[@]}" resources/tavrin.ico

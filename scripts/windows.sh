@@ -4,7 +4,8 @@
 #                                Debian's source of the host's Qt, unless it is cached already;
 #                                prints the toolkit's prefix
 #   scripts/windows.sh build     the toolkit, then tavrin.exe and the Windows tests in build-windows/
-#   scripts/windows.sh package   build, then the zip and the installer in build-windows/
+#   scripts/windows.sh package   build, then the zip, the installer and the archive of the
+#                                toolkit's source in build-windows/
 #   scripts/windows.sh test      package, then run the Windows tests under Wine
 #   scripts/windows.sh ci [USED] test, or one line saying why the Windows pass is skipped when the
 #                                toolkit is not cached and could not be built within CI's 90
@@ -194,9 +195,81 @@ build_toolkit() {
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$toolkit_prefix"
     step "building the toolkit" "$logs/build.log" cmake --build "$work/build"
     step "installing the toolkit" "$logs/install.log" cmake --install "$work/build"
+    # The source package stays, for the notices and the source archive (toolkit_source).
+    mkdir -p "$toolkit_dir/source"
+    mv "$work"/qt6-base_* "$toolkit_dir/source/"
     rm -rf "$work"
     touch "$toolkit_dir/.complete"
     exec 9>&-
+}
+
+# What the packages need of the toolkit besides its files, kept in its cache folder and filled
+# in when missing (a toolkit cached before they were kept gets them too): the licence notices
+# of the parts its configuration compiled in, and its corresponding source, which is Debian's
+# source package exactly as built, the configure options and the toolchain file.
+toolkit_source() {
+    local source=$toolkit_dir/source notices=$toolkit_dir/notices
+    if [ -f "$source/.complete" ] && [ -f "$notices/.complete" ]; then
+        return
+    fi
+    exec 9>"$toolkit_dir.lock"
+    if ! flock -n 9; then
+        echo "windows.sh: waiting for another user of the toolkit in $toolkit_dir"
+        flock 9
+    fi
+    local logs=$toolkit_dir/logs work=$toolkit_dir/notices-work
+    mkdir -p "$source" "$logs"
+    if ! [ -f "$source/.complete" ]; then
+        if ! ls "$source"/qt6-base_*.dsc >/dev/null 2>&1; then
+            ensure_source_entry
+            step "fetching the toolkit's source from Debian" "$logs/fetch-source.log" \
+                bash -c 'cd "$1" && apt-get -o Acquire::Retries=3 source --download-only "qt6-base=$2"' \
+                _ "$source" "$qt_source_version"
+        fi
+        printf '%s\n' "${toolkit_options[@]}" >"$source/configure-options.txt"
+        cp "$toolchain" "$source/"
+        write_source_readme >"$source/README.txt"
+        touch "$source/.complete"
+    fi
+    if ! [ -f "$notices/.complete" ]; then
+        rm -rf "$work"
+        mkdir -p "$work"
+        step "unpacking the toolkit's source for its licence notices" "$logs/notices-unpack.log" \
+            bash -c 'cd "$2" && dpkg-source -x "$1"/qt6-base_*.dsc src' _ "$source" "$work"
+        step "gathering the toolkit's licence notices" "$logs/notices.log" \
+            packaging/windows/qt_notices.sh "$work/src" "$toolkit_prefix" \
+            /usr/lib/qt6/libexec/qtattributionsscanner "$notices"
+        rm -rf "$work"
+        touch "$notices/.complete"
+    fi
+    exec 9>&-
+}
+
+# How to build the DLLs again from the source archive.
+write_source_readme() {
+    local dsc toolchain_name
+    dsc=$(basename "$(ls "$toolkit_dir/source"/qt6-base_*.dsc)")
+    toolchain_name=$(basename "$toolchain")
+    cat <<EOF
+The source of the Qt DLLs in Tavrin's Windows packages (Qt $qt_version, LGPL-3.0)
+
+$dsc and the tarballs it names are Debian's source package of qt6-base
+$qt_source_version, exactly as the DLLs were built from it, with Debian's patches.
+configure-options.txt holds the options the toolkit was configured with, one a line, and
+$toolchain_name is the CMake toolchain file for the MinGW-w64 cross compiler.
+
+To build the DLLs again, on Debian 12 with qt6-base-dev $qt_source_version (whose host
+tools the build uses) and g++-mingw-w64-x86-64-posix installed:
+
+    dpkg-source -x $dsc src
+    mapfile -t options <configure-options.txt
+    cmake -S src -B build "\${options[@]}" \\
+        -DCMAKE_TOOLCHAIN_FILE=\$PWD/$toolchain_name -DCMAKE_INSTALL_PREFIX=\$PWD/qt
+    cmake --build build && cmake --install build
+
+The DLLs are then in qt/bin and the plugins in qt/plugins; each may replace the file of the
+same name in Tavrin's folder.
+EOF
 }
 
 # The build folder follows the toolkit: one configured against another toolkit starts afresh.
@@ -209,7 +282,8 @@ configure_program() {
     step "configuring Tavrin for Windows" "$build_dir/logs/configure.log" \
         cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$toolkit_prefix" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$qt_host_cmake_dir"
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$qt_host_cmake_dir" \
+        -DTAVRIN_QT_NOTICES_DIR="$toolkit_dir/notices" -DTAVRIN_QT_SOURCE_DIR="$toolkit_dir/source"
     step "building tavrin.exe and the Windows tests" "$build_dir/logs/build.log" \
         cmake --build "$build_dir"
 }
@@ -221,7 +295,8 @@ has_package_target() {
 
 # Whatever a failed or interrupted step left under a package's name is not a package.
 remove_packages() {
-    rm -f "$build_dir"/tavrin-*-windows-x64.zip "$build_dir"/tavrin-*-windows-x64-setup.exe
+    rm -f "$build_dir"/tavrin-*-windows-x64.zip "$build_dir"/tavrin-*-windows-x64-setup.exe \
+        "$build_dir"/tavrin-*-windows-x64-sources.tar.xz
 }
 
 make_packages() {
@@ -234,7 +309,8 @@ make_packages() {
         fail "step 'making the Windows packages' failed; its log is $log"
     fi
     trap - INT TERM
-    ls "$build_dir"/tavrin-*-windows-x64.zip "$build_dir"/tavrin-*-windows-x64-setup.exe
+    ls "$build_dir"/tavrin-*-windows-x64.zip "$build_dir"/tavrin-*-windows-x64-setup.exe \
+        "$build_dir"/tavrin-*-windows-x64-sources.tar.xz
 }
 
 run_tests() {
@@ -278,18 +354,21 @@ toolkit)
     install_packages
     toolkit_paths
     build_toolkit
+    toolkit_source
     echo "$toolkit_prefix"
     ;;
 build)
     install_packages
     toolkit_paths
     build_toolkit
+    toolkit_source
     configure_program
     ;;
 package)
     install_packages
     toolkit_paths
     build_toolkit
+    toolkit_source
     configure_program
     has_package_target ||
         fail "this source tree has no Windows packaging rules: the build has no target" \
@@ -311,6 +390,7 @@ test | ci)
     install_packages
     toolkit_paths
     build_toolkit
+    toolkit_source
     configure_program
     if has_package_target; then
         make_packages

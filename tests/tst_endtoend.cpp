@@ -69,6 +69,7 @@ private slots:
     void unwritableSettings();
     void maximizedComesBack();
     void doubledScale();
+    void maximizedRunsKeepThePlace();
     void titleBarReachable_data();
     void titleBarReachable();
     void fullDisk_data();
@@ -709,6 +710,43 @@ void TestEndToEnd::maximizedComesBack()
     QCOMPARE(saved.value(QStringLiteral("main/maximized")).toBool(), false);
     QCOMPARE(saved.value(QStringLiteral("main/size")).toSize(), QSize(500, 400));
     QCOMPARE(saved.value(QStringLiteral("main/position")).toPoint(), QPoint(100, 120));
+}
+
+// Run after run maximized: the first starts in the normal state and is maximized, the others
+// start maximized as they were left. The place and size to return to stay where they were,
+// although no run but the first saw the window in the normal state.
+void TestEndToEnd::maximizedRunsKeepThePlace()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    const QString iniPath = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
+    {
+        QSettings settings(iniPath, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("main/position"), QPoint(100, 120));
+        settings.setValue(QStringLiteral("main/size"), QSize(500, 400));
+    }
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const auto maximized = [&](const QString &window) {
+        const QSize size = sizeOf(window);
+        return size.width() > screen.width() - 20 && size.height() > screen.height() - 80;
+    };
+    for (int round = 1; round <= 3; ++round) {
+        QProcess tavrin;
+        const QString window = start(tavrin, home.path(), workDir.path());
+        QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+        if (round == 1) {
+            QCOMPARE(sizeOf(window), QSize(500, 400));
+            run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-r"), window, QStringLiteral("-b"),
+                         QStringLiteral("add,maximized_vert,maximized_horz")});
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(maximized(window), 10000);
+        closeAndWait(tavrin, window);
+        QSettings saved(iniPath, QSettings::IniFormat);
+        QCOMPARE(saved.value(QStringLiteral("main/maximized")).toBool(), true);
+        QCOMPARE(saved.value(QStringLiteral("main/position")).toPoint(), QPoint(100, 120));
+        QCOMPARE(saved.value(QStringLiteral("main/size")).toSize(), QSize(500, 400));
+    }
 }
 
 QPoint TestEndToEnd::startAt(QPoint stored)

@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <unistd.h>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 // The end-of-run save, without a window: whether the file is written, and what the user is told
 // when it cannot be.
 class TestSaveReport : public QObject
@@ -22,6 +26,7 @@ private slots:
     void writeOut();
     void reasonFromError_data();
     void reasonFromError();
+    void reasonInTheSystemsWords();
     void spanishMessage();
     void unattendedEnd_data();
     void unattendedEnd();
@@ -99,6 +104,16 @@ void TestSaveReport::reasonFromError_data()
 {
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("reason");
+    // The codes are the system's: Windows' own there, errno elsewhere.
+#ifdef Q_OS_WIN
+    QTest::newRow("no permission")
+            << int(ERROR_ACCESS_DENIED) << QStringLiteral("permission denied");
+    QTest::newRow("disk full") << int(ERROR_DISK_FULL) << QStringLiteral("the disk is full");
+    QTest::newRow("disk full while writing")
+            << int(ERROR_HANDLE_DISK_FULL) << QStringLiteral("the disk is full");
+    QTest::newRow("read-only medium")
+            << int(ERROR_WRITE_PROTECT) << QStringLiteral("the file system is read-only");
+#else
     QTest::newRow("no permission") << int(EACCES) << QStringLiteral("permission denied");
     QTest::newRow("disk full") << int(ENOSPC) << QStringLiteral("the disk is full");
 #ifdef EDQUOT
@@ -106,7 +121,25 @@ void TestSaveReport::reasonFromError_data()
 #endif
     QTest::newRow("read-only file system")
             << int(EROFS) << QStringLiteral("the file system is read-only");
+#endif
     QTest::newRow("no error number") << 0 << QStringLiteral("the file could not be written");
+}
+
+// Any other code is described in the system's own words, as one clause of the message.
+void TestSaveReport::reasonInTheSystemsWords()
+{
+#ifdef Q_OS_WIN
+    const int error = ERROR_FILENAME_EXCED_RANGE;
+#else
+    const int error = ENAMETOOLONG;
+#endif
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString reason = SaveReport::reason(home.filePath(QStringLiteral("tavrin.ini")), error);
+    QVERIFY(!reason.isEmpty());
+    QVERIFY2(reason != QStringLiteral("the file could not be written"), qPrintable(reason));
+    QVERIFY2(!reason.endsWith(QLatin1Char('.')) && !reason.contains(QLatin1Char('\n')),
+             qPrintable(reason));
 }
 
 void TestSaveReport::reasonFromError()
@@ -130,7 +163,13 @@ void TestSaveReport::spanishMessage()
                        QSettings::IniFormat);
     settings.setValue(QStringLiteral("main/tab_count"), 1);
     const QString message = SaveReport::writeOut(settings);
-    const QString reason = SaveReport::reason(home.filePath(QStringLiteral("tavrin.ini")), ENOSPC);
+#ifdef Q_OS_WIN
+    const int diskFull = ERROR_DISK_FULL;
+#else
+    const int diskFull = ENOSPC;
+#endif
+    const QString reason
+            = SaveReport::reason(home.filePath(QStringLiteral("tavrin.ini")), diskFull);
     QCoreApplication::removeTranslator(&translator);
 
     const QString folder = QDir::toNativeSeparators(home.filePath(QStringLiteral(".tavrin")));

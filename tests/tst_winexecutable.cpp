@@ -8,7 +8,7 @@
 
 // What Windows itself reads from the built tavrin.exe: a program of the graphical subsystem,
 // which opens no console window, for the processor the tests are built for, with the icon group
-// and the version record compiled in.
+// in every size, the version record and the manifest compiled in.
 class TestWinExecutable : public QObject
 {
     Q_OBJECT
@@ -19,8 +19,13 @@ private slots:
     void versionRecord_data();
     void versionRecord();
     void icon();
+    void iconSizes();
+    void manifest();
 
 private:
+    // A resource of the executable as the system's loader finds it.
+    QByteArray resource(const wchar_t *type, const wchar_t *name) const;
+
     std::wstring path;
 };
 
@@ -84,6 +89,45 @@ void TestWinExecutable::icon()
     QCOMPARE(ExtractIconExW(path.c_str(), 0, &large, nullptr, 1), 1u);
     QVERIFY(large);
     DestroyIcon(large);
+}
+
+QByteArray TestWinExecutable::resource(const wchar_t *type, const wchar_t *name) const
+{
+    const HMODULE module = LoadLibraryExW(
+            path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) {
+        return QByteArray();
+    }
+    QByteArray data;
+    if (const HRSRC found = FindResourceW(module, name, type)) {
+        if (const HGLOBAL loaded = LoadResource(module, found)) {
+            data = QByteArray(static_cast<const char *>(LockResource(loaded)),
+                              SizeofResource(module, found));
+        }
+    }
+    FreeLibrary(module);
+    return data;
+}
+
+void TestWinExecutable::iconSizes()
+{
+    const QByteArray group = resource(RT_GROUP_ICON, L"IDI_ICON1");
+    QVERIFY(group.size() >= 6);
+    QList<int> sides;
+    for (int entry = 0; entry < qFromLittleEndian<quint16>(group.constData() + 4); ++entry) {
+        const int side = uchar(group.at(6 + 14 * entry));
+        sides.append(side == 0 ? 256 : side);
+    }
+    QCOMPARE(sides, QList<int>({16, 20, 24, 32, 40, 48, 64, 128, 256}));
+}
+
+// The manifest that Windows applies when it starts the program is the build's, whose fields
+// the test of the resource script reads.
+void TestWinExecutable::manifest()
+{
+    QFile built(QStringLiteral(TAVRIN_MANIFEST));
+    QVERIFY2(built.open(QIODevice::ReadOnly), qPrintable(built.errorString()));
+    QCOMPARE(resource(RT_MANIFEST, MAKEINTRESOURCEW(1)), built.readAll());
 }
 
 QTEST_MAIN(TestWinExecutable)

@@ -2,10 +2,11 @@
 #include <QList>
 #include <QMap>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <QtEndian>
 
-// The Windows icon and version record, read back from the resource script compiled by the
-// cross resource compiler into the .res format that a Windows linker takes.
+// The Windows icon, version record and manifest, read back from the resource script compiled
+// by the cross resource compiler into the .res format that a Windows linker takes.
 namespace {
 
 quint16 word(const QByteArray &data, qsizetype at)
@@ -126,6 +127,32 @@ QString textValue(const VersionNode &node)
 constexpr const char *rtIcon = "3";
 constexpr const char *rtGroupIcon = "14";
 constexpr const char *rtVersion = "16";
+constexpr const char *rtManifest = "24";
+
+// Every element of the manifest by its local name, with its text under the key "" and its
+// attributes under their names.
+QMap<QString, QMap<QString, QString>> manifestElements(const QByteArray &manifest)
+{
+    QMap<QString, QMap<QString, QString>> elements;
+    QXmlStreamReader reader(manifest);
+    QString current;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            current = reader.name().toString();
+            QMap<QString, QString> &element = elements[current];
+            for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+                element.insert(attribute.name().toString(), attribute.value().toString());
+            }
+        } else if (reader.isCharacters() && !reader.isWhitespace()) {
+            elements[current].insert(QString(), reader.text().toString());
+        }
+    }
+    if (reader.hasError()) {
+        elements.insert(QStringLiteral("error"), {{QString(), reader.errorString()}});
+    }
+    return elements;
+}
 
 } // namespace
 
@@ -137,6 +164,11 @@ private slots:
     void initTestCase();
     void entries();
     void iconGroup();
+    void iconImage_data();
+    void iconImage();
+    void iconImage256();
+    void manifest_data();
+    void manifest();
     void fixedVersion();
     void versionStrings_data();
     void versionStrings();
@@ -179,9 +211,17 @@ void TestWinResources::entries()
         found.append(resource.type + QLatin1Char(' ') + resource.name + QLatin1Char(' ')
                      + QString::number(resource.language));
     }
-    // Every entry in English (United States), 1033.
-    QCOMPARE(found, QStringList({QStringLiteral("3 1 1033"), QStringLiteral("14 \"IDI_ICON1 1033"),
-                                 QStringLiteral("16 1 1033")}));
+    found.sort();
+    // Every entry in English (United States), 1033: nine icon images, their group, the version
+    // record and the manifest.
+    QStringList expected;
+    for (int image = 1; image <= 9; ++image) {
+        expected.append(QStringLiteral("3 %1 1033").arg(image));
+    }
+    expected << QStringLiteral("14 \"IDI_ICON1 1033") << QStringLiteral("16 1 1033")
+             << QStringLiteral("24 1 1033");
+    expected.sort();
+    QCOMPARE(found, expected);
 }
 
 void TestWinResources::iconGroup()
@@ -189,22 +229,50 @@ void TestWinResources::iconGroup()
     const Resource *group = find(rtGroupIcon, QStringLiteral("\"IDI_ICON1"));
     QVERIFY(group);
     const QByteArray &dir = group->data;
-    QCOMPARE(dir.size(), 6 + 14);
     QCOMPARE(word(dir, 2), 1); // icons
-    QCOMPARE(word(dir, 4), 1); // one image
-    QCOMPARE(int(uchar(dir.at(6))), 128);
-    QCOMPARE(int(uchar(dir.at(7))), 128);
-    QCOMPARE(word(dir, 6 + 4), 1); // planes
-    QCOMPARE(word(dir, 6 + 6), 32); // bits per pixel
-    QCOMPARE(word(dir, 6 + 12), 1); // the icon resource's identifier
+    const int count = word(dir, 4);
+    QCOMPARE(dir.size(), 6 + 14 * count);
+    QList<int> sides;
+    QList<int> identifiers;
+    for (int entry = 0; entry < count; ++entry) {
+        const qsizetype at = 6 + 14 * entry;
+        // A side of 256 is stored as 0.
+        const int side = uchar(dir.at(at)) == 0 ? 256 : uchar(dir.at(at));
+        QCOMPARE(int(uchar(dir.at(at + 1))), side % 256);
+        QCOMPARE(word(dir, at + 4), 1); // planes
+        QCOMPARE(word(dir, at + 6), 32); // bits per pixel
+        sides.append(side);
+        identifiers.append(word(dir, at + 12));
+        const Resource *icon = find(rtIcon, QString::number(identifiers.last()));
+        QVERIFY(icon);
+        QCOMPARE(qsizetype(dword(dir, at + 8)), icon->data.size());
+    }
+    QCOMPARE(sides, QList<int>({16, 20, 24, 32, 40, 48, 64, 128, 256}));
+    QCOMPARE(identifiers, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
 
-    const Resource *icon = find(rtIcon, QStringLiteral("1"));
+void TestWinResources::iconImage_data()
+{
+    QTest::addColumn<int>("identifier");
+    QTest::addColumn<int>("side");
+    const QList<int> sides = {16, 20, 24, 32, 40, 48, 64, 128};
+    for (int i = 0; i < sides.size(); ++i) {
+        QTest::addRow("%d px", sides[i]) << i + 1 << sides[i];
+    }
+}
+
+// Every image below 256 px is a bitmap at 32 bits per pixel with its mask, as the oldest
+// readers of icons expect.
+void TestWinResources::iconImage()
+{
+    QFETCH(int, identifier);
+    QFETCH(int, side);
+    const Resource *icon = find(rtIcon, QString::number(identifier));
     QVERIFY(icon);
     const QByteArray &bitmap = icon->data;
-    constexpr int side = 128;
-    constexpr int colourBytes = side * side * 4;
-    constexpr int maskRowBytes = side / 8; // already a multiple of four
-    QCOMPARE(qsizetype(dword(dir, 6 + 8)), bitmap.size());
+    const int colourBytes = side * side * 4;
+    // One bit a pixel, each row padded to four bytes.
+    const int maskRowBytes = (side + 31) / 32 * 4;
     QCOMPARE(bitmap.size(), 40 + colourBytes + side * maskRowBytes);
     QCOMPARE(dword(bitmap, 0), 40u);
     QCOMPARE(qint32(dword(bitmap, 4)), side);
@@ -227,6 +295,60 @@ void TestWinResources::iconGroup()
     QVERIFY(transparent > 0 && transparent < side * side / 2);
     QCOMPARE(int(uchar(bitmap.at(40 + 3))), 0);
     QCOMPARE(int(uchar(bitmap.at(40 + colourBytes - 1))), 0);
+}
+
+// The 256 px image, for Explorer's largest views, is a PNG of its own size with alpha.
+void TestWinResources::iconImage256()
+{
+    const Resource *icon = find(rtIcon, QStringLiteral("9"));
+    QVERIFY(icon);
+    const QByteArray &png = icon->data;
+    QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
+    QCOMPARE(png.mid(12, 4), QByteArray("IHDR"));
+    QCOMPARE(qFromBigEndian<quint32>(png.constData() + 16), 256u);
+    QCOMPARE(qFromBigEndian<quint32>(png.constData() + 20), 256u);
+    QCOMPARE(int(uchar(png.at(25))), 6); // colour with alpha
+}
+
+void TestWinResources::manifest_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("identity") << QStringLiteral("assemblyIdentity") << QStringLiteral("name")
+                              << QStringLiteral("TavrinWorks.Tavrin");
+    QTest::newRow("version") << QStringLiteral("assemblyIdentity") << QStringLiteral("version")
+                             << QStringLiteral(TAVRIN_VERSION);
+    QTest::newRow("architecture") << QStringLiteral("assemblyIdentity")
+                                  << QStringLiteral("processorArchitecture")
+                                  << QString(QT_POINTER_SIZE == 8 ? QStringLiteral("amd64")
+                                                                  : QStringLiteral("x86"));
+    QTest::newRow("no elevation") << QStringLiteral("requestedExecutionLevel")
+                                  << QStringLiteral("level") << QStringLiteral("asInvoker");
+    QTest::newRow("Windows 10 and 11") << QStringLiteral("supportedOS") << QStringLiteral("Id")
+                                       << QStringLiteral("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}");
+    QTest::newRow("DPI awareness")
+            << QStringLiteral("dpiAwareness") << QString() << QStringLiteral("PerMonitorV2");
+    QTest::newRow("DPI awareness before Windows 10")
+            << QStringLiteral("dpiAware") << QString() << QStringLiteral("true/pm");
+    QTest::newRow("long paths") << QStringLiteral("longPathAware") << QString()
+                                << QStringLiteral("true");
+    QTest::newRow("code page") << QStringLiteral("activeCodePage") << QString()
+                               << QStringLiteral("UTF-8");
+}
+
+void TestWinResources::manifest()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, attribute);
+    QFETCH(QString, value);
+    const Resource *manifest = find(rtManifest, QStringLiteral("1"));
+    QVERIFY(manifest);
+    const auto elements = manifestElements(manifest->data);
+    QVERIFY2(!elements.contains(QStringLiteral("error")),
+             qPrintable(elements.value(QStringLiteral("error")).value(QString())));
+    QVERIFY2(elements.contains(element), qPrintable(element));
+    QCOMPARE(elements.value(element).value(attribute), value);
 }
 
 void TestWinResources::fixedVersion()

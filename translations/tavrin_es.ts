@@ -175,6 +175,10 @@
         <source>the file system is read-only</source>
         <translation>el sistema de archivos es de solo lectura</translation>
     </message>
+    <message>
+        <source>Windows error %1</source>
+        <translation>error de Windows %1</translation>
+    </message>
 </context>
 <context>
     <name>SingleInstance</name>

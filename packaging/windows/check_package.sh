@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Unpacks the portable zip and checks that it is what a user needs and nothing more: one folder
 # named as the zip, the program with the toolkit's Windows platform plugin and style, the
-# toolkit's catalogs for the program's one translation, every binary stripped, and exactly the
-# DLLs that the program and its plugins import (check_imports.sh).
-#   check_package.sh ZIP OBJDUMP LCONVERT WORKDIR
+# toolkit's catalogs for the program's one translation, every binary stripped, exactly the
+# DLLs that the program and its plugins import (check_imports.sh), and a licence notice for
+# each of them and for every part of the toolkit compiled into them (PARTS, the toolkit's list).
+# The source archive that the notices point to holds Debian's source package of the toolkit.
+#   check_package.sh ZIP OBJDUMP LCONVERT PARTS SOURCES WORKDIR
 set -euo pipefail
 
-zip=$1 objdump=$2 lconvert=$3 work=$4
+zip=$1 objdump=$2 lconvert=$3 parts=$4 sources=$5 work=$6
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -47,11 +49,77 @@ while IFS= read -r -d '' file; do
         "$objdump" -h "$file" | grep -q '\.debug' && fail "$relative carries debugging sections"
         "$objdump" -t "$file" | grep -q '^\[' && fail "$relative carries a symbol table"
         ;;
-    translations/*.qm) ;;
-    *) fail "$relative is neither a program, a DLL nor a catalog" ;;
+    translations/*.qm | licenses/*.txt) ;;
+    *) fail "$relative is neither a program, a DLL, a catalog nor a licence" ;;
     esac
 done < <(find "$folder" -type f -print0)
 
 "$(dirname "$0")/check_imports.sh" "$folder" "$objdump" || fail "the DLLs in the folder are not the ones it loads"
+
+# Every DLL is now one that runs: each needs its licence, and each part of the toolkit that
+# it holds its notice, named in the README.
+licenses=$folder/licenses
+readme=$licenses/README.txt
+[ -f "$readme" ] || fail "no licenses/README.txt"
+# has FILE TEXT: whether the licence file FILE holds TEXT.
+has() {
+    [ -s "$licenses/$1" ] || fail "no licenses/$1"
+    grep -qF "$2" "$licenses/$1" || fail "licenses/$1 does not hold \"$2\""
+}
+has LGPL-3.0.txt "GNU LESSER GENERAL PUBLIC LICENSE"
+has GPL-3.0.txt "GNU GENERAL PUBLIC LICENSE"
+has README.txt "$(basename "$sources")"
+declare -A noticed=()
+while IFS= read -r -d '' file; do
+    dll=${file#"$folder"/}
+    case $dll in
+    Qt6*.dll | platforms/q*.dll | styles/q*.dll)
+        has README.txt "${dll//\//\\}"
+        while IFS=$'\t' read -r part_dll id _ _ _; do
+            [ "$part_dll" = "$dll" ] || continue
+            has "qt-$id.txt" "Compiled into $dll"
+            awk -v dll="  $dll: " -v notice=": qt-$id.txt" '
+                index($0, dll) == 1 && substr($0, length($0) - length(notice) + 1) == notice {
+                    found = 1
+                }
+                END { exit !found }' "$readme" ||
+                fail "licenses/README.txt does not name qt-$id.txt for $dll"
+            noticed[qt-$id.txt]=1
+        done <"$parts"
+        ;;
+    libstdc++-6.dll | libgcc_s_seh-1.dll) has gcc-runtime.txt "GCC RUNTIME LIBRARY EXCEPTION" ;;
+    libwinpthread-1.dll) has mingw-w64-runtime.txt "winpthreads" ;;
+    *) fail "no licence notice covers $dll" ;;
+    esac
+done < <(find "$folder" -name '*.dll' -print0)
+[ ${#noticed[@]} -gt 0 ] || fail "no notice of the toolkit's parts, although PARTS lists them"
+for notice in "$licenses"/qt-*.txt; do
+    [ -n "${noticed[$(basename "$notice")]:-}" ] ||
+        fail "licenses/$(basename "$notice") belongs to no DLL in the folder"
+done
+
+# The source archive: one folder, Debian's source package of qt6-base whole (every file its
+# .dsc names, with the checksum it gives), how it was configured, and the toolchain file.
+[ -f "$sources" ] || fail "no $sources"
+mkdir "$work/sources"
+(cd "$work/sources" && cmake -E tar xf "$sources") || fail "cannot unpack $sources"
+source_name=$(basename "$sources" .tar.xz)
+[ "$(ls -A "$work/sources")" = "$source_name" ] ||
+    fail "the source archive should hold the one folder $source_name: $(ls -A "$work/sources")"
+source_folder=$work/sources/$source_name
+for file in configure-options.txt mingw-w64-x86_64.cmake README.txt; do
+    [ -s "$source_folder/$file" ] || fail "the source archive has no $file"
+done
+dsc=$(find "$source_folder" -name 'qt6-base_*.dsc')
+[ -n "$dsc" ] || fail "the source archive has no qt6-base_*.dsc"
+grep -qx 'Source: qt6-base' "$dsc" || fail "$(basename "$dsc") is not the source of qt6-base"
+checksums=$(sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) [0-9]\+ \(.*\)/\1  \2/p' "$dsc")
+[ "$(wc -l <<<"$checksums")" -ge 2 ] || fail "$(basename "$dsc") names no tarballs"
+(cd "$source_folder" && sha256sum --quiet -c <<<"$checksums") ||
+    fail "the tarballs do not match $(basename "$dsc")"
+orig=$(find "$source_folder" -name 'qt6-base_*.orig.tar.*')
+# All of the list is read: grep -q would stop early, and tar's broken pipe fail the check.
+tar tf "$orig" | grep '/src/corelib/kernel/qcoreapplication\.cpp$' >/dev/null ||
+    fail "$(basename "$orig") does not hold the source of Qt Core"
 rm -rf "$work"
-echo "$name holds exactly what runs"
+echo "$name holds exactly what runs, with its licences; $source_name the toolkit's source"

@@ -1,5 +1,6 @@
-# Makes the installer from the portable folder: the include that installs and removes exactly
-# the folder's files, then makensis. Run by the build as
+# Makes the installer from the portable folder: the include that installs the folder's files,
+# writes their list (which the uninstaller removes) and removes them, then makensis. Run by the
+# build as
 #   cmake -DFOLDER=<portable folder> -DOUTFILE=<installer to write> -DMAKENSIS=<makensis>
 #         -DSCRIPT=<tavrin.nsi> -DICON=<tavrin.ico> -DVERSION=<x.y.z> -DFULL_VERSION=<x.y.z.w>
 #         -P installer.cmake
@@ -18,6 +19,7 @@ if(NOT files)
 endif()
 
 set(install "!macro INSTALL_PROGRAM_FILES\n")
+set(list "!macro WRITE_FILE_LIST handle\n")
 set(remove "!macro REMOVE_PROGRAM_FILES\n")
 set(folders "")
 set(current_folder "-")
@@ -34,7 +36,10 @@ foreach(file IN LISTS files)
         endif()
         set(current_folder "${folder}")
     endif()
+    # A read-only file of that name would stop the installer.
+    string(APPEND install "    SetFileAttributes \"$INSTDIR\\${windows_file}\" NORMAL\n")
     string(APPEND install "    File \"${FOLDER}/${file}\"\n")
+    string(APPEND list "    FileWrite \${handle} \"${windows_file}$\\r$\\n\"\n")
     string(APPEND remove "    Delete \"$INSTDIR\\${windows_file}\"\n")
 endforeach()
 # Deepest folders first, so that each is empty when its turn comes.
@@ -43,10 +48,11 @@ foreach(folder IN LISTS folders)
     string(APPEND remove "    RMDir \"$INSTDIR\\${folder}\"\n")
 endforeach()
 string(APPEND install "!macroend\n")
+string(APPEND list "!macroend\n")
 string(APPEND remove "!macroend\n")
 get_filename_component(parent "${FOLDER}" DIRECTORY)
 set(include "${parent}/installer-files.nsh")
-file(WRITE "${include}" "${install}${remove}")
+file(WRITE "${include}" "${install}${list}${remove}")
 
 set(partial "${OUTFILE}.partial")
 file(REMOVE "${partial}")

@@ -1,8 +1,17 @@
 ; The Windows installer: Tavrin into Program Files for every user of the machine, a Start-menu
 ; shortcut, and an uninstaller that Windows lists among the installed apps. Its texts are in
 ; English or Spanish, whichever the system's language is (English for any other language).
-; The build passes VERSION, FULL_VERSION, FILES (an include with the macros that install and
-; remove the program's files), ICON and OUTFILE on the command line.
+; The build passes VERSION, FULL_VERSION, FILES (an include with the macros that install the
+; program's files, list them and remove them), ICON and OUTFILE on the command line.
+;
+; Neither the installer nor the uninstaller touches the files while Tavrin runs: they find it by
+; its mark (a named mutex, and a property on its main window, src/app/installermark.h) and ask
+; the user to close it, or, when silent, ask it to close as its close button does and wait.
+; The installation folder keeps the list of the files put there (FILE_LIST), across updates;
+; the uninstaller removes exactly those, and the settings file in the user's profile stays.
+;
+; Exit statuses besides NSIS's own (1 cancelled, also when Tavrin was not closed, 2 aborted):
+; 3 Tavrin still runs, 4 a newer version is installed.
 Unicode true
 ManifestDPIAware true
 SetCompressor /SOLID lzma
@@ -12,19 +21,35 @@ RequestExecutionLevel admin
 !include x64.nsh
 !include FileFunc.nsh
 !include LogicLib.nsh
+!include TextFunc.nsh
+!include WordFunc.nsh
 !include "${FILES}"
 
 !define PRODUCT "Tavrin"
 !define PUBLISHER "Tavrin Works"
+!define HOMEPAGE "https://www.tavrinworks.org/tavrin/"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrin"
+!define APP_PATHS_KEY "Software\Microsoft\Windows\CurrentVersion\App Paths\tavrin.exe"
+!define MARK "org.tavrinworks.Tavrin"
+!define FILE_LIST "installed-files.txt"
+; How long a running Tavrin may take to save and end once asked to close, and how many
+; quarter seconds more its mark may take to go.
+!define CLOSE_WAIT_MS 10000
+!define MARK_WAIT_TICKS 20
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${PRODUCT}"
+BrandingText "${PRODUCT} ${FULL_VERSION}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+; Started through Explorer, Tavrin runs as the user who is logged on, not as the administrator
+; the installer runs as, in its own folder, where it finds the toolkit's catalogs.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "$(RUN_TAVRIN)"
+!define MUI_FINISHPAGE_RUN_FUNCTION RunTavrin
 
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -40,15 +65,166 @@ LangString NEEDS_64_BIT ${LANG_ENGLISH} "${PRODUCT} needs a 64-bit edition of Wi
 LangString NEEDS_64_BIT ${LANG_SPANISH} "${PRODUCT} necesita una edición de 64 bits de Windows."
 LangString SHORTCUT_COMMENT ${LANG_ENGLISH} "Time between two dates, seven ways at once"
 LangString SHORTCUT_COMMENT ${LANG_SPANISH} "El tiempo entre dos fechas, de siete maneras a la vez"
+LangString RUN_TAVRIN ${LANG_ENGLISH} "Run ${PRODUCT}"
+LangString RUN_TAVRIN ${LANG_SPANISH} "Ejecutar ${PRODUCT}"
+LangString TAVRIN_RUNS ${LANG_ENGLISH} "${PRODUCT} is running. Close it (your profiles are saved when it closes), then choose Retry."
+LangString TAVRIN_RUNS ${LANG_SPANISH} "${PRODUCT} está abierto. Ciérrelo (sus perfiles se guardan al cerrarlo) y elija Reintentar."
+LangString NEWER_INSTALLED ${LANG_ENGLISH} "${PRODUCT} $0 is installed, which is newer than ${FULL_VERSION}. Replace it with the older version?"
+LangString NEWER_INSTALLED ${LANG_SPANISH} "Está instalado ${PRODUCT} $0, más reciente que ${FULL_VERSION}. ¿Sustituirlo por la versión anterior?"
 
 VIProductVersion "${FULL_VERSION}"
 VIFileVersion "${FULL_VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${PRODUCT} Setup"
-VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${FULL_VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${FULL_VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "© 2026 ${PUBLISHER}"
+
+; The functions that both the installer and the uninstaller need, once for each ("un.").
+!macro RUNNING_TAVRIN un
+    ; Pushes 1 when a Tavrin runs in any session of the machine, 0 otherwise.
+    Function ${un}TavrinRuns
+        Push $0
+        StrCpy $1 0
+        ; SYNCHRONIZE: enough to open the mutex, which is only tested for.
+        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Global\${MARK}") p .r0'
+        ${If} $0 = 0
+            System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Local\${MARK}") p .r0'
+        ${EndIf}
+        ${If} $0 <> 0
+            System::Call 'kernel32::CloseHandle(p r0)'
+            StrCpy $1 1
+        ${EndIf}
+        Pop $0
+        Push $1
+    FunctionEnd
+
+    ; Asks every Tavrin window of this session to close, as its close button does, so that it
+    ; saves the profiles, and waits for each one's process to end.
+    Function ${un}CloseTavrin
+        StrCpy $0 0
+        ${Do}
+            FindWindow $0 "" "" "" $0
+            ${If} $0 = 0
+                ${Break}
+            ${EndIf}
+            System::Call 'user32::GetPropW(p r0, w "${MARK}") p .r1'
+            ${If} $1 <> 0
+                System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r2)'
+                ; SYNCHRONIZE, to wait for the end of the process.
+                System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i r2) p .r3'
+                ; WM_CLOSE
+                System::Call 'user32::PostMessageW(p r0, i 0x0010, p 0, p 0)'
+                ${If} $3 <> 0
+                    System::Call 'kernel32::WaitForSingleObject(p r3, i ${CLOSE_WAIT_MS})'
+                    System::Call 'kernel32::CloseHandle(p r3)'
+                ${EndIf}
+            ${EndIf}
+        ${Loop}
+        ; A window that was on its way out may leave its process running for a moment.
+        StrCpy $0 0
+        ${Do}
+            Call ${un}TavrinRuns
+            Pop $1
+            IntOp $0 $0 + 1
+            ${If} $1 = 0
+            ${OrIf} $0 > ${MARK_WAIT_TICKS}
+                ${Break}
+            ${EndIf}
+            Sleep 250
+        ${Loop}
+    FunctionEnd
+
+    ; Returns once no Tavrin runs. Interactively the user closes it and chooses Retry, or
+    ; Cancel, which ends the installer or uninstaller; silently it is asked to close, and one
+    ; that still runs ends the installer or uninstaller with status 3, nothing changed.
+    Function ${un}EnsureTavrinClosed
+        ${Do}
+            Call ${un}TavrinRuns
+            Pop $0
+            ${If} $0 = 0
+                Return
+            ${EndIf}
+            ${If} ${Silent}
+                Call ${un}CloseTavrin
+                Call ${un}TavrinRuns
+                Pop $0
+                ${If} $0 = 0
+                    Return
+                ${EndIf}
+                SetErrorLevel 3
+                Quit
+            ${EndIf}
+            MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(TAVRIN_RUNS)" IDRETRY +3
+            SetErrorLevel 1
+            Quit
+        ${Loop}
+    FunctionEnd
+
+    ; Deletes the files of the list in the installation folder, and each folder they leave
+    ; empty. Entries that do not name a file below the installation folder are passed over.
+    ; What could not be deleted is appended to the file open as $R9 when that is not empty.
+    Function ${un}DeleteListedFiles
+        Exch $R0
+        Push $R1
+        Push $R2
+        Push $R3
+        ClearErrors
+        FileOpen $R1 "$R0" r
+        ${IfNot} ${Errors}
+            ${Do}
+                ClearErrors
+                FileRead $R1 $R2
+                ${If} ${Errors}
+                    ${Break}
+                ${EndIf}
+                ${TrimNewLines} "$R2" $R2
+                StrCpy $R3 $R2 1
+                ${If} $R2 == ""
+                ${OrIf} $R3 == "\"
+                ${OrIf} $R3 == "/"
+                    ${Continue}
+                ${EndIf}
+                ; WordFind sets the error flag when it does not find the text.
+                ClearErrors
+                ${WordFind} "$R2" ".." "E*" $R3
+                ${IfNot} ${Errors}
+                    ${Continue}
+                ${EndIf}
+                ClearErrors
+                ${WordFind} "$R2" ":" "E*" $R3
+                ${IfNot} ${Errors}
+                    ${Continue}
+                ${EndIf}
+                SetFileAttributes "$INSTDIR\$R2" NORMAL
+                Delete "$INSTDIR\$R2"
+                ${If} ${FileExists} "$INSTDIR\$R2"
+                    ${If} $R9 != ""
+                        FileWrite $R9 "$R2$\r$\n"
+                    ${EndIf}
+                ${Else}
+                    ${GetParent} "$INSTDIR\$R2" $R3
+                    ${Do}
+                        ${If} $R3 == "$INSTDIR"
+                        ${OrIf} $R3 == ""
+                            ${Break}
+                        ${EndIf}
+                        RMDir "$R3"
+                        ${GetParent} "$R3" $R3
+                    ${Loop}
+                ${EndIf}
+            ${Loop}
+            FileClose $R1
+        ${EndIf}
+        Pop $R3
+        Pop $R2
+        Pop $R1
+        Pop $R0
+    FunctionEnd
+!macroend
+!insertmacro RUNNING_TAVRIN ""
+!insertmacro RUNNING_TAVRIN "un."
 
 Function .onInit
     ${IfNot} ${RunningX64}
@@ -64,30 +240,112 @@ Function .onInit
     ${AndIf} $INSTDIR == "$PROGRAMFILES64\${PRODUCT}"
         StrCpy $INSTDIR $0
     ${EndIf}
+    ; An older version over a newer one only when the user says so.
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
+    ${If} $0 != ""
+        ${VersionCompare} "$0" "${FULL_VERSION}" $1
+        ${If} $1 == 1
+            MessageBox MB_YESNO|MB_ICONEXCLAMATION "$(NEWER_INSTALLED)" /SD IDNO IDYES +3
+            SetErrorLevel 4
+            Quit
+        ${EndIf}
+    ${EndIf}
+    Call EnsureTavrinClosed
+FunctionEnd
+
+Function RunTavrin
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\tavrin.exe"'
 FunctionEnd
 
 Function un.onInit
     SetRegView 64
     SetShellVarContext all
+    ; The copy that the uninstaller, run in place, leaves to remove its file once it has ended.
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/CLEANUP=" $1
+    ${IfNot} ${Errors}
+        IntOp $1 $1 + 0
+        System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i r1) p .r2'
+        ${If} $2 <> 0
+            System::Call 'kernel32::WaitForSingleObject(p r2, i 30000)'
+            System::Call 'kernel32::CloseHandle(p r2)'
+        ${EndIf}
+        Delete "$INSTDIR\uninstall.exe"
+        RMDir "$INSTDIR"
+        Delete /REBOOTOK "$EXEPATH"
+        Quit
+    ${EndIf}
+    Call un.EnsureTavrinClosed
 FunctionEnd
 
 Section
+    ; Tavrin may have been started while the installer's pages were shown.
+    Call EnsureTavrinClosed
+    CreateDirectory "$INSTDIR"
+    ; The files of the earlier installation go first, so that none that this version dropped
+    ; stays behind. Before anything changes, the list holds them and this version's files: an
+    ; interrupted installation leaves a list from which the next one, or the uninstaller,
+    ; removes whatever is there.
+    Delete "$INSTDIR\${FILE_LIST}.old"
+    Rename "$INSTDIR\${FILE_LIST}" "$INSTDIR\${FILE_LIST}.old"
+    ${If} ${FileExists} "$INSTDIR\${FILE_LIST}.old"
+        CopyFiles /SILENT "$INSTDIR\${FILE_LIST}.old" "$INSTDIR\${FILE_LIST}"
+    ${EndIf}
+    FileOpen $R9 "$INSTDIR\${FILE_LIST}" a
+    FileSeek $R9 0 END
+    !insertmacro WRITE_FILE_LIST $R9
+    FileClose $R9
+    ; Whatever of the earlier files cannot be deleted stays on the list.
+    FileOpen $R9 "$INSTDIR\${FILE_LIST}.kept" w
+    Push "$INSTDIR\${FILE_LIST}.old"
+    Call DeleteListedFiles
+    FileClose $R9
+
     !insertmacro INSTALL_PROGRAM_FILES
     WriteUninstaller "$INSTDIR\uninstall.exe"
+
+    FileOpen $R9 "$INSTDIR\${FILE_LIST}.new" w
+    !insertmacro WRITE_FILE_LIST $R9
+    FileOpen $R8 "$INSTDIR\${FILE_LIST}.kept" r
+    ${Do}
+        ClearErrors
+        FileRead $R8 $0
+        ${If} ${Errors}
+            ${Break}
+        ${EndIf}
+        FileWrite $R9 $0
+    ${Loop}
+    FileClose $R8
+    FileClose $R9
+    Delete "$INSTDIR\${FILE_LIST}"
+    Rename "$INSTDIR\${FILE_LIST}.new" "$INSTDIR\${FILE_LIST}"
+    Delete "$INSTDIR\${FILE_LIST}.kept"
+    Delete "$INSTDIR\${FILE_LIST}.old"
 
     ; The shortcut's working folder is the output folder: the program looks for the toolkit's
     ; catalogs in "translations" below the folder it is started in.
     SetOutPath "$INSTDIR"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\tavrin.exe" "" \
         "$INSTDIR\tavrin.exe" 0 SW_SHOWNORMAL "" "$(SHORTCUT_COMMENT)"
+    ; Win+R and the Start menu's search find "tavrin".
+    WriteRegStr HKLM "${APP_PATHS_KEY}" "" "$INSTDIR\tavrin.exe"
+    WriteRegStr HKLM "${APP_PATHS_KEY}" "Path" "$INSTDIR"
 
+    ${GetTime} "" "L" $0 $1 $2 $3 $4 $5 $6
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${FULL_VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallDate" "$2$1$0"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tavrin.exe,0"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    ; Run in place (_?=, which must come last), the uninstaller is the process that does the
+    ; work, so whoever started it waits for it and gets its status; only its own file goes a
+    ; moment after it has ended.
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" _?=$INSTDIR'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" \
+        '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
     ; Windows shows the size from this value, in KiB.
@@ -100,8 +358,25 @@ SectionEnd
 ; and stays, as does anything else a user may have left in the installation folder.
 Section "Uninstall"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
-    !insertmacro REMOVE_PROGRAM_FILES
+    StrCpy $R9 ""
+    ${If} ${FileExists} "$INSTDIR\${FILE_LIST}"
+        Push "$INSTDIR\${FILE_LIST}"
+        Call un.DeleteListedFiles
+        Delete "$INSTDIR\${FILE_LIST}"
+    ${Else}
+        ; Installed by a version that kept no list: its files are this version's.
+        !insertmacro REMOVE_PROGRAM_FILES
+    ${EndIf}
+    DeleteRegKey HKLM "${APP_PATHS_KEY}"
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
-    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    ; Run in place, the uninstaller cannot delete its own file while it runs: a copy of it in
+    ; the temporary folder waits for its end and removes the file and the folder then.
+    ${If} ${FileExists} "$INSTDIR\uninstall.exe"
+        System::Call 'kernel32::GetCurrentProcessId() i .r0'
+        StrCpy $1 "$TEMP\tavrin-uninstall-$0.exe"
+        CopyFiles /SILENT "$EXEPATH" "$1"
+        Exec '"$1" /CLEANUP=$0 /S _?=$INSTDIR'
+    ${EndIf}
 SectionEnd

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # The installer under Wine, in a fresh prefix, as a user and as Windows see it: its texts follow
 # the system's language; a silent install puts exactly the portable folder's files into Program
-# Files with a Start-menu shortcut and an entry among the installed apps; the installed program
-# starts and saves its settings; a silent uninstall takes away all it installed and leaves the
-# settings; an update goes where the earlier installation is. Runs under
-# tests/run_in_xvfb.sh --window-manager.
-#   test_installer.sh SETUP PORTABLE_FOLDER SHORTCUTINFO VERSION WORKDIR
+# Files with a Start-menu shortcut, an App Paths entry and an entry among the installed apps; the
+# installed program starts and saves its settings; a silent update and a silent uninstall while
+# it runs close it (it saves) and wait for it, one that will not close fails the install, which
+# then changes nothing, and run by a person the installer asks first and may be cancelled; a
+# silent uninstall takes away all it installed, waits until it is done and leaves the
+# settings; an update goes where the earlier installation is, takes away
+# what the earlier version installed and this one does not, and does not go back to an older
+# version unasked. The other versions are made here from the portable folder with the same
+# installer script (INSTALLER: cmake, installer.cmake, makensis, tavrin.nsi and the icon).
+# Runs under tests/run_in_xvfb.sh --window-manager.
+#   test_installer.sh SETUP PORTABLE_FOLDER SHORTCUTINFO VERSION INSTALLER... WORKDIR
 set -euo pipefail
 
 setup=$1 portable=$2 shortcutinfo=$3 version=$4
+make_installer=("${@:5:5}")
 source "$(dirname "$0")/wine-session.sh"
-wine_session_start "$5"
+wine_session_start "${10}"
 
 # The system's language picks the installer's texts, as its window title shows; English
 # is also what any other language gets.
@@ -43,18 +50,30 @@ install_dir=$(value InstallLocation)
 program_files=$(run_wine cmd /c echo %ProgramW6432% 2>/dev/null | tr -d '\r')
 [ "$install_dir" = "$program_files\\Tavrin" ] || fail "installed into $install_dir"
 for expected in "DisplayName=Tavrin" "DisplayVersion=$version" "Publisher=Tavrin Works" \
-    "DisplayIcon=$install_dir\\tavrin.exe,0" "UninstallString=\"$install_dir\\uninstall.exe\"" \
-    "QuietUninstallString=\"$install_dir\\uninstall.exe\" /S"; do
+    "URLInfoAbout=https://www.tavrinworks.org/tavrin/" "DisplayIcon=$install_dir\\tavrin.exe,0" \
+    "UninstallString=\"$install_dir\\uninstall.exe\" _?=$install_dir" \
+    "QuietUninstallString=\"$install_dir\\uninstall.exe\" /S _?=$install_dir"; do
     name=${expected%%=*}
     [ "$(value "$name")" = "${expected#*=}" ] ||
         fail "$name is \"$(value "$name")\", expected \"${expected#*=}\""
 done
+[[ $(value InstallDate) =~ ^20[0-9]{2}(0[1-9]|1[0-2])(0[1-9]|[12][0-9]|3[01])$ ]] ||
+    fail "InstallDate is \"$(value InstallDate)\""
+# Win+R finds the program by its name.
+app_paths=$(run_wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\tavrin.exe' \
+    /reg:64 2>/dev/null | tr -d '\r') || fail "no App Paths entry for tavrin.exe"
+grep -qxE "[[:space:]]+\(Default\)[[:space:]]+REG_SZ[[:space:]]+${install_dir//\\/\\\\}\\\\tavrin.exe" \
+    <<<"$app_paths" || fail "the App Paths entry is $app_paths"
 
 installed=$(windows_path_to_unix "$install_dir")
 (cd "$portable" && find . -type f | sort) >"$session_dir/expected-files"
-(cd "$installed" && find . -type f ! -name uninstall.exe | sort) >"$session_dir/installed-files"
+(cd "$installed" && find . -type f ! -name uninstall.exe ! -name installed-files.txt | sort) \
+    >"$session_dir/installed-files"
 diff -u "$session_dir/expected-files" "$session_dir/installed-files" ||
     fail "the installed files differ from the portable folder's"
+# The list of what was installed, which the uninstaller removes, names exactly those.
+tr -d '\r' <"$installed/installed-files.txt" | sed 's|\\|/|g; s|^|./|' | sort |
+    diff -u "$session_dir/expected-files" - || fail "installed-files.txt lists other files"
 while read -r file; do
     cmp -s "$portable/$file" "$installed/$file" || fail "$file differs from the portable folder's"
 done <"$session_dir/expected-files"
@@ -81,18 +100,134 @@ window=$(find_window Tavrin 60) || fail "the installed program showed no window"
 close_and_wait "$window" "$tavrin"
 settings=$(profile_folder)/.tavrin/tavrin.ini
 [ -s "$settings" ] || fail "the installed program saved no $settings"
-cp "$settings" "$session_dir/settings-before-uninstall"
 
-run_wine "$install_dir\\uninstall.exe" /S || fail "the silent uninstall failed"
-# The uninstaller runs from a copy of itself, which it has started and not waited for.
-wineserver --wait
-if [ -d "$installed" ] && [ -n "$(ls -A "$installed")" ]; then
-    fail "the uninstall left $(cd "$installed" && find . | tr '\n' ' ')"
-fi
+# start_installed: starts the installed program as the shortcut does, adds a profile; sets
+# tavrin and window.
+start_installed() {
+    (cd "$installed" && exec env LC_ALL="$wine_language" wine tavrin.exe) &
+    tavrin=$!
+    window=$(find_window Tavrin 60) || fail "the installed program showed no window"
+    xdotool key --clearmodifiers ctrl+t
+    sleep 1
+}
+# ended_saving TABS: the program has ended well, having saved that many tabs.
+ended_saving() {
+    local status=0
+    timeout 30 tail --pid="$tavrin" -f /dev/null || fail "the program still runs"
+    wait "$tavrin" || status=$?
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+    tr -d '\r' <"$settings" | grep -qx "tab_count=$1" || fail "the settings do not hold $1 tabs"
+}
+# quiet_uninstall: runs the uninstall entry's quiet command as Windows does, the line as it
+# stands (_?= takes the rest of the line, spaces and all).
+quiet_uninstall() {
+    local command status=0
+    read_entry
+    command=$(value QuietUninstallString)
+    set -f
+    eval "run_wine ${command//\\/\\\\}" || status=$?
+    set +f
+    return $status
+}
+# snapshot: every file of the installation with its checksum.
+snapshot() {
+    (cd "$installed" && find . -type f -exec sha256sum {} + | sort -k 2)
+}
+
+# A silent update while the program runs asks it to close, as its close button does: it saves
+# the profile just added and ends, and the update goes on. A file that a user made read-only
+# is replaced all the same.
+start_installed
+chmod a-w "$installed/Qt6Core.dll"
+run_wine "$setup" /S || fail "the silent update while Tavrin ran failed"
+ended_saving 2
+[ -w "$installed/Qt6Core.dll" ] || fail "the update left Qt6Core.dll read-only"
+cmp -s "$portable/Qt6Core.dll" "$installed/Qt6Core.dll" || fail "the update did not replace Qt6Core.dll"
+
+# One that does not answer (stopped here) makes the silent install fail with its own status,
+# having changed nothing; once it runs again it takes the request and ends.
+start_installed
+before=$(snapshot)
+# Wine runs the program in a process of its own, which its window names.
+program=$(xdotool getwindowpid "$window") || fail "the window names no process"
+kill -STOP "$program"
+status=0
+run_wine "$setup" /S || status=$?
+kill -CONT "$program"
+[ "$status" -eq 3 ] || fail "the install beside a Tavrin that did not close ended with $status"
+[ "$(snapshot)" = "$before" ] || fail "the install beside a Tavrin that did not close changed files"
+ended_saving 3
+
+# The uninstall entry's quiet command while the program runs: it closes, saves, and the
+# uninstaller returns once it has removed everything but itself, with its status; its own file
+# and the folder go as soon as it has ended. The settings file stays as the program saved it.
+start_installed
+# Run by a person, the installer asks first; Cancel ends it, with nothing changed.
+before=$(snapshot)
+run_wine "$setup" &
+installer=$!
+find_window "Tavrin Setup ?" 60 >/dev/null || fail "the installer did not ask to close Tavrin"
+xdotool key --clearmodifiers Escape
+status=0
+wait "$installer" || status=$?
+[ "$status" -eq 1 ] || fail "the installer cancelled beside a running Tavrin ended with $status"
+[ "$(snapshot)" = "$before" ] || fail "the cancelled install changed files"
+kill -0 "$(xdotool getwindowpid "$window")" || fail "the cancelled install ended Tavrin"
+quiet_uninstall || fail "the silent uninstall failed"
+left=$(cd "$installed" && find . -type f ! -name uninstall.exe)
+[ -z "$left" ] || fail "the uninstall returned before it had removed $left"
+ended_saving 4
+for _ in $(seq 50); do
+    [ -e "$installed" ] || break
+    sleep 0.2
+done
+[ ! -e "$installed" ] || fail "the uninstall left $(cd "$installed" && find . | tr '\n' ' ')"
 ! run_wine reg query "$key" /reg:64 >/dev/null 2>&1 || fail "the uninstall left $key"
 [ ! -e "$(windows_path_to_unix "$start_menu\\Tavrin.lnk")" ] || fail "the uninstall left the shortcut"
-cmp -s "$settings" "$session_dir/settings-before-uninstall" ||
-    fail "the uninstall changed or removed the settings file"
+! run_wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\tavrin.exe' /reg:64 \
+    >/dev/null 2>&1 || fail "the uninstall left the App Paths entry"
+
+# Two more versions from the portable folder: 9.0.0 with a file that 9.1.0 no longer has.
+# Installing 9.1.0 over 9.0.0 removes it; 9.0.0 over 9.1.0 is refused when silent.
+make_version() {
+    local name=$1 full=$2 folder=$session_dir/$1
+    cp -r "$portable" "$folder"
+    shift 2
+    for extra in "$@"; do
+        mkdir -p "$(dirname "$folder/$extra")"
+        echo "$extra of $name" >"$folder/$extra"
+    done
+    "${make_installer[0]}" -DFOLDER="$folder" -DOUTFILE="$session_dir/$name-setup.exe" \
+        -DMAKENSIS="${make_installer[2]}" -DSCRIPT="${make_installer[3]}" -DICON="${make_installer[4]}" \
+        -DVERSION="$name" -DFULL_VERSION="$full" -P "${make_installer[1]}" >/dev/null ||
+        fail "could not make the installer of $name"
+}
+make_version 9.0.0 9.0.0.0 extras/dropped.dll
+make_version 9.1.0 9.1.0.0
+run_wine "$session_dir/9.0.0-setup.exe" /S || fail "the silent install of 9.0.0 failed"
+[ -f "$installed/extras/dropped.dll" ] || fail "9.0.0 did not install extras\\dropped.dll"
+run_wine "$session_dir/9.1.0-setup.exe" /S || fail "the silent update to 9.1.0 failed"
+[ ! -e "$installed/extras" ] || fail "the update to 9.1.0 left $(find "$installed/extras")"
+! grep -q dropped "$installed/installed-files.txt" || fail "9.1.0 still lists extras\\dropped.dll"
+before=$(snapshot)
+status=0
+run_wine "$session_dir/9.0.0-setup.exe" /S || status=$?
+[ "$status" -eq 4 ] || fail "9.0.0 over 9.1.0 ended with $status, not refused"
+[ "$(snapshot)" = "$before" ] || fail "the refused downgrade changed files"
+read_entry
+[ "$(value DisplayVersion)" = 9.1.0.0 ] || fail "the refused downgrade left $(value DisplayVersion)"
+
+# An interrupted installation, or a damaged list, leaves the uninstaller able to remove what
+# is there; it never follows a list out of the installation folder.
+rm "$installed/tavrin.exe"
+printf 'missing.dll\r\n..\\outside.txt\r\nC:\\outside.txt\r\n' >>"$installed/installed-files.txt"
+outside=$(dirname "$installed")/outside.txt
+echo keep >"$outside"
+quiet_uninstall || fail "the uninstall after a damaged list failed"
+wineserver --wait
+[ ! -e "$installed" ] || fail "the uninstall after a damaged list left $(find "$installed")"
+[ -f "$outside" ] || fail "the uninstall followed the list out of its folder"
+rm "$outside"
 
 # An update goes where the earlier installation is, not back to Program Files.
 run_wine "$setup" /S '/D=C:\Apps\Tavrin' || fail "the silent install into C:\Apps\Tavrin failed"

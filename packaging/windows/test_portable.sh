@@ -2,9 +2,10 @@
 # The portable zip as a user meets it, under Wine in a fresh prefix: unpacked, the program
 # started from its folder, a profile added, the window moved, resized and closed as a window
 # manager closes it; the settings file in the Windows profile folder then holds what was shown,
-# and the next start brings it back; a start beside it brings that window forward and ends. On a
-# Spanish system the program's and the toolkit's catalogs are found as the program looks for them
-# (CATALOGCHECK). Runs under tests/run_in_xvfb.sh --window-manager.
+# and the next start brings it back, also after runs that start and end maximized; a start beside
+# it brings that window forward and ends. On a Spanish system the program's and the toolkit's
+# catalogs are found as the program looks for them (CATALOGCHECK), and started from a Command
+# Prompt the program answers in its console. Runs under tests/run_in_xvfb.sh --window-manager.
 #   test_portable.sh ZIP CATALOGCHECK WORKDIR
 set -euo pipefail
 
@@ -13,7 +14,7 @@ source "$(dirname "$0")/wine-session.sh"
 [ -f "$zip" ] || fail "no $zip; build the target windows_packages first"
 wine_session_start "$3"
 
-mkdir "$session_dir/unpacked"
+mkdir "$session_dir/unpacked" "$session_dir/locales"
 (cd "$session_dir/unpacked" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
 folder=$session_dir/unpacked/$(basename "$zip" .zip)
 
@@ -47,6 +48,33 @@ rm "$folder/$(basename "$catalogcheck")"
 for expected in locale=es_MX "program=Nuevo perfil" toolkit=Cancelar; do
     grep -qxF "$expected" <<<"$catalogs" || fail "expected $expected from the catalogs: $catalogs"
 done
+
+# Started from a Command Prompt in a terminal, the program answers in that console, in any
+# language: Wine hands the console's UTF-16 on to the terminal in the Unix locale's UTF-8, for
+# which the locales are compiled here.
+for locale in en_US es_ES; do
+    localedef -i $locale -f UTF-8 "$session_dir/locales/$locale.UTF-8" >/dev/null 2>&1 ||
+        [ -f "$session_dir/locales/$locale.UTF-8/LC_CTYPE" ] || fail "cannot compile the $locale locale"
+done
+# in_console LOCALE ARGUMENTS...: what tavrin.exe writes to the console of cmd /c in a terminal.
+in_console() {
+    local locale=$1
+    shift
+    (cd "$folder" && LOCPATH=$session_dir/locales LC_ALL=$locale \
+        script -qec "wine cmd /c tavrin.exe $*" /dev/null) </dev/null | tr -d '\r' |
+        sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g'
+}
+version=$(basename "$folder")
+version=${version#tavrin-}
+version=${version%-windows-x64}
+answer=$(in_console en_US.UTF-8 --version)
+[ "$answer" = "Tavrin $version" ] || fail "tavrin.exe --version in a console printed \"$answer\""
+answer=$(in_console es_ES.UTF-8 --help)
+grep -qxE "  -v, --version +Muestra la versión y termina\." <<<"$answer" ||
+    fail "tavrin.exe --help in a Spanish console printed \"$answer\""
+answer=$(in_console en_US.UTF-8 --no-such-option) && fail "an unknown option ended with status 0"
+grep -qxF "tavrin: Unknown option 'no-such-option'." <<<"$answer" ||
+    fail "an unknown option in a console printed \"$answer\""
 
 settings=$(profile_folder)/.tavrin/tavrin.ini
 [ ! -e "$settings" ] || fail "a fresh prefix has a settings file already"
@@ -91,4 +119,25 @@ close_and_wait "$window" "$tavrin"
 [ "$(ini main profile_count)" = 3 ] || fail "profile_count after the restart is $(ini main profile_count)"
 [ "$(ini main position)" = "$saved_position" ] ||
     fail "the position moved from $saved_position to $(ini main position)"
+
+# Maximized by the window manager in the first of three runs, and started maximized in the
+# others: each run keeps the place and size the window returns to.
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+for run in 1 2 3; do
+    start
+    if [ $run = 1 ]; then
+        wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+    fi
+    for _ in $(seq 50); do
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        [ "$WIDTH" -gt $((screen_width - 20)) ] && [ "$HEIGHT" -gt $((screen_height - 80)) ] && break
+        sleep 0.2
+    done
+    [ "$WIDTH" -gt $((screen_width - 20)) ] || fail "the window is not maximized in run $run"
+    close_and_wait "$window" "$tavrin"
+    [ "$(ini main maximized)" = true ] || fail "maximized is $(ini main maximized) after run $run"
+    [ "$(ini main position)" = "$saved_position" ] ||
+        fail "run $run maximized moved the position from $saved_position to $(ini main position)"
+    [ "$(ini main size)" = "@Size(610 470)" ] || fail "run $run maximized saved the size $(ini main size)"
+done
 echo "started, saved and restored in $SECONDS s"

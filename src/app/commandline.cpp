@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "clock.h"
+#include "consoleoutput.h"
 #include "dateedit.h"
 #include "profilestore.h"
 #include "reporttext.h"
@@ -14,8 +15,6 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTranslator>
-
-#include <cstdio>
 
 namespace {
 
@@ -120,7 +119,7 @@ public:
 private:
     static void write(std::FILE *stream, const QString &text)
     {
-        std::fprintf(stream, "%s", text.toLocal8Bit().constData());
+        ConsoleOutput::write(stream, text);
     }
 
     // A failure of the request: the reason on standard error, nothing on standard output.

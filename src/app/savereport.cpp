@@ -1,16 +1,65 @@
 #include "savereport.h"
 
+#include "consoleoutput.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#endif
 
 namespace {
+
+#ifdef Q_OS_WIN
+void clearSystemError()
+{
+    SetLastError(ERROR_SUCCESS);
+}
+
+int systemError()
+{
+    return int(GetLastError());
+}
+
+// The system's own description, in the system's language, without its closing full stop (the
+// message that quotes it has one).
+QString systemMessage(int error)
+{
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                                | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, DWORD(error), 0,
+                                        reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    QString message = QString::fromWCharArray(text, int(length)).trimmed();
+    LocalFree(text);
+    if (message.endsWith(QLatin1Char('.'))) {
+        message.chop(1);
+    }
+    return message.isEmpty() ? SaveReport::tr("Windows error %1").arg(error) : message;
+}
+#else
+void clearSystemError()
+{
+    errno = 0;
+}
+
+int systemError()
+{
+    return errno;
+}
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+#endif
 
 struct FileState
 {
@@ -39,9 +88,9 @@ QString SaveReport::writeOut(QSettings &settings)
     const QString fileName = settings.fileName();
     const QSettings::Status before = settings.status();
     const FileState old(fileName);
-    errno = 0;
+    clearSystemError();
     settings.sync();
-    const int error = errno;
+    const int error = systemError();
 
     // The status keeps the first error met: one from reading a damaged file would hide a write
     // that failed, and one from a write that failed would hide the success of a second try. A
@@ -78,6 +127,15 @@ QString SaveReport::reason(const QString &fileName, int error)
     switch (error) {
     case 0:
         return tr("the file could not be written");
+#ifdef Q_OS_WIN
+    case ERROR_ACCESS_DENIED:
+        return tr("permission denied");
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return tr("the disk is full");
+    case ERROR_WRITE_PROTECT:
+        return tr("the file system is read-only");
+#else
     case EACCES:
     case EPERM:
         return tr("permission denied");
@@ -88,8 +146,9 @@ QString SaveReport::reason(const QString &fileName, int error)
         return tr("the disk is full");
     case EROFS:
         return tr("the file system is read-only");
+#endif
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return systemMessage(error);
     }
 }
 
@@ -99,7 +158,7 @@ bool SaveReport::settle(QSettings &settings, bool unattended)
     if (message.isEmpty()) {
         return true;
     }
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    ConsoleOutput::write(stderr, message + QLatin1Char('\n'));
     if (!unattended) {
         QMessageBox::warning(nullptr, QStringLiteral("Tavrin"), message);
     }

@@ -17,7 +17,8 @@ public:
     static QString writeOut(QSettings &settings);
 
     // Why the file cannot be written: what stands in its way on the file system, or else what
-    // the system's error number says.
+    // the system's error code says: errno, or on Windows the system's own error code, which
+    // the C library's errno does not follow.
     static QString reason(const QString &fileName, int error);
 
     // Writes out the settings and tells the user of a failure: always on standard error, and in

@@ -1,6 +1,7 @@
 #include "tavrinmain.h"
 
 #include "commandline.h"
+#include "consoleoutput.h"
 #include "deferredstart.h"
 #include "mainwindow.h"
 #include "profilestore.h"
@@ -9,14 +10,20 @@
 #include "singleinstance.h"
 #include "translators.h"
 
+#ifdef Q_OS_WIN
+#include "installermark.h"
+#endif
+
 #include <QApplication>
 #include <QSettings>
 #include <QTranslator>
 
 #include <cstdlib>
+#include <optional>
 
 int tavrinMain(int &argc, char **argv)
 {
+    ConsoleOutput::attach();
     if (const std::optional<int> status = CommandLine::answerBeforeToolkit(argc, argv)) {
         return *status;
     }
@@ -53,12 +60,19 @@ int tavrinMain(int &argc, char **argv)
     QSettings settings(settingsFile, QSettings::IniFormat);
     int status = 0;
     MainWindow::ClosingSave closingSave = MainWindow::ClosingSave::NotMade;
+#ifdef Q_OS_WIN
+    // Outlives the window and the save, so that an installer waits for the end of both.
+    std::optional<InstallerMark> installerMark;
+#endif
     {
         MainWindow window(&settings);
         // Start-up work that the first frame does not need joins afterFirstFrame's started().
         DeferredStart afterFirstFrame(&window);
         window.show();
         instance.serve(&window);
+#ifdef Q_OS_WIN
+        installerMark.emplace(&window);
+#endif
         status = app.exec();
         closingSave = window.closingSave();
     }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -100,6 +101,7 @@ void WindowPlacement::restore(const ProfileStore::Placement &stored)
         }
     }
     window->resize(size);
+    restored = QRect(window->pos(), size);
     // Maximizing records the geometry just set as the one to return to.
     if (stored.maximized) {
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
@@ -112,10 +114,21 @@ ProfileStore::Placement WindowPlacement::save() const
     QPoint position = window->pos();
     QSize size = window->size();
     if (maximized) {
-        // The geometry to return to is the window's without its frame.
+        // The geometry to return to is the window's without its frame, whose offset is known
+        // only from the normal state. Windows reports that geometry without the frame, other
+        // systems as it was asked for before the window was shown, frame and all; a window
+        // that was never in the normal state and never moved keeps what it was given.
         const QRect normal = window->normalGeometry();
-        if (normal.isValid()) {
-            position = normal.topLeft() - frame_offset;
+        if (frame_offset && normal.isValid()) {
+            position = normal.topLeft() - *frame_offset;
+            size = normal.size();
+        } else if (restored.isValid() && normal == first_maximized_normal) {
+            position = restored.topLeft();
+            size = restored.size();
+        } else if (normal.isValid()) {
+            const QMargins frame
+                    = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+            position = normal.topLeft() - QPoint(frame.left(), frame.top());
             size = normal.size();
         }
     }
@@ -133,9 +146,13 @@ bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (watched == window
         && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)
-        && window->isVisible()
-        && (window->windowState() & ~Qt::WindowActive) == Qt::WindowNoState) {
-        frame_offset = window->geometry().topLeft() - window->pos();
+        && window->isVisible()) {
+        const Qt::WindowStates state = window->windowState() & ~Qt::WindowActive;
+        if (state == Qt::WindowNoState) {
+            frame_offset = window->geometry().topLeft() - window->pos();
+        } else if (state == Qt::WindowMaximized && first_maximized_normal.isNull()) {
+            first_maximized_normal = window->normalGeometry();
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -46,6 +46,12 @@ protected:
 
 private:
     QWidget *window;
-    // From the frame's top-left corner to the window's, as last seen in the normal state.
-    QPoint frame_offset;
+    // From the frame's top-left corner to the window's, as last seen in the normal state; none
+    // while the window has not been in the normal state.
+    std::optional<QPoint> frame_offset;
+    // The frame's place and the size that restore() gave the window, and the geometry to
+    // return to as first seen while maximized: as long as that is unchanged, a window that was
+    // maximized all along returns to what it was given.
+    QRect restored;
+    QRect first_maximized_normal;
 };

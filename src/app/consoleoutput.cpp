@@ -1,0 +1,78 @@
+#include "consoleoutput.h"
+
+#ifdef Q_OS_WIN
+#include <QtGlobal>
+
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+bool isUsable(HANDLE handle)
+{
+    return handle && handle != INVALID_HANDLE_VALUE;
+}
+
+HANDLE handleOf(std::FILE *stream)
+{
+    const int descriptor = _fileno(stream);
+    return descriptor < 0 ? nullptr : reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+}
+
+bool isConsole(HANDLE handle)
+{
+    DWORD mode = 0;
+    return isUsable(handle) && GetConsoleMode(handle, &mode);
+}
+
+// The toolkit sends its messages to the debugger unless the process owns a console; they go to
+// standard error as the program's own do, wherever that is.
+void messageToStandardError(QtMsgType type, const QMessageLogContext &context,
+                            const QString &message)
+{
+    ConsoleOutput::write(stderr, qFormatLogMessage(type, context, message) + QLatin1Char('\n'));
+}
+
+} // namespace
+
+void ConsoleOutput::attach()
+{
+    const bool outputMissing = !isUsable(GetStdHandle(STD_OUTPUT_HANDLE));
+    const bool errorMissing = !isUsable(GetStdHandle(STD_ERROR_HANDLE));
+    // The C library opened its streams on no handle; reopened on the console, they reach it.
+    if ((outputMissing || errorMissing) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (outputMissing && std::freopen("CONOUT$", "w", stdout)) {
+            SetStdHandle(STD_OUTPUT_HANDLE, handleOf(stdout));
+        }
+        if (errorMissing && std::freopen("CONOUT$", "w", stderr)) {
+            SetStdHandle(STD_ERROR_HANDLE, handleOf(stderr));
+        }
+    }
+    if (isUsable(handleOf(stderr))) {
+        qInstallMessageHandler(messageToStandardError);
+    }
+}
+
+void ConsoleOutput::write(std::FILE *stream, const QString &text)
+{
+    const HANDLE handle = handleOf(stream);
+    if (isConsole(handle)) {
+        std::fflush(stream);
+        DWORD written = 0;
+        WriteConsoleW(handle, text.utf16(), DWORD(text.size()), &written, nullptr);
+        return;
+    }
+    std::fprintf(stream, "%s", text.toLocal8Bit().constData());
+    std::fflush(stream);
+}
+
+#else
+
+void ConsoleOutput::attach() { }
+
+void ConsoleOutput::write(std::FILE *stream, const QString &text)
+{
+    std::fprintf(stream, "%s", text.toLocal8Bit().constData());
+}
+
+#endif
