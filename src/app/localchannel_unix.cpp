@@ -168,24 +168,32 @@ bool LocalChannel::listen(const QString &name)
 {
     const QByteArray path = QFile::encodeName(name);
     sockaddr_un address;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const auto bound = [&] {
+    const int fd = toAddress(path, &address)
+                           ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)
+                           : -1;
+    const auto bind = [&] {
         return ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     };
-    struct stat info = {};
-    // No one can connect before listen(), and connecting needs write permission on the file: a
-    // mode set in between holds from the first connection on, whatever the umask.
-    const bool listening
-            = fd != -1 && toAddress(path, &address)
-              && (bound() || (errno == EADDRINUSE && ::unlink(path.constData()) == 0 && bound()))
-              && ::chmod(path.constData(), S_IRWXU) == 0 && ::lstat(path.constData(), &info) == 0
-              && ::listen(fd, 16) == 0;
-    if (!listening) {
+    const auto fail = [&](bool bound) {
         d->error = qt_error_string(errno);
+        if (bound) {
+            ::unlink(path.constData());
+        }
         if (fd != -1) {
             ::close(fd);
         }
         return false;
+    };
+    if (fd == -1
+        || (!bind() && !(errno == EADDRINUSE && ::unlink(path.constData()) == 0 && bind()))) {
+        return fail(false);
+    }
+    // No one can connect before listen(), and connecting takes write permission on the file: a
+    // mode set in between holds from the first connection on, whatever the umask.
+    struct stat info = {};
+    if (::chmod(path.constData(), S_IRWXU) != 0 || ::lstat(path.constData(), &info) != 0
+        || ::listen(fd, 16) != 0) {
+        return fail(true);
     }
     d->listener = fd;
     d->path = path;
