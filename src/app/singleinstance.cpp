@@ -1,19 +1,18 @@
 #include "singleinstance.h"
 
+#include "localchannel.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
@@ -24,8 +23,6 @@ namespace {
 
 constexpr QByteArrayView request = "bring-forward";
 constexpr QByteArrayView reply = "done";
-// A request is one short line; anything longer is no Tavrin's.
-constexpr qint64 maxRequest = 4096;
 
 // The lock beside the settings file. Its own name: QSettings locks the file itself with
 // "tavrin.ini.lock" while it writes.
@@ -46,17 +43,6 @@ void tellNoAnswer(const QString &settingsFile)
                  .arg(QDir::toNativeSeparators(settingsFile)));
 }
 
-#ifdef Q_OS_UNIX
-// Only a socket of this user is talked to: in a shared folder such as /tmp anyone could have
-// put something at the name.
-bool isOwnSocket(const QString &path)
-{
-    struct stat info = {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode)
-           && info.st_uid == ::geteuid();
-}
-#endif
-
 } // namespace
 
 SingleInstance::SingleInstance(const QString &settingsFile, QObject *parent)
@@ -73,7 +59,7 @@ SingleInstance::~SingleInstance()
 {
     // The server goes first, so that no later start is answered by an instance that has
     // already let go of its lock.
-    delete server;
+    delete channel;
 }
 
 QString SingleInstance::serverName(const QString &settingsFile)
@@ -102,7 +88,7 @@ QString SingleInstance::serverName(const QString &settingsFile)
             = QStringLiteral("tavrin-") + QString::fromLatin1(hash.result().toHex().left(16));
 #ifdef Q_OS_UNIX
     // The user's own runtime folder, which no one else can write, where there is one;
-    // otherwise the system's temporary folder, where QLocalServer puts names without a path.
+    // otherwise the system's temporary folder.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()
         && QFile::encodeName(runtime).size() < 64) {
@@ -154,21 +140,6 @@ SingleInstance::Start SingleInstance::claim()
 
 SingleInstance::Answer SingleInstance::askToBringForward(qint64 timeLeft)
 {
-#ifdef Q_OS_UNIX
-    if (!isOwnSocket(name)) {
-        return Answer::Absent;
-    }
-#endif
-    QElapsedTimer clock;
-    clock.start();
-    const auto remaining = [&] {
-        return int(qMax<qint64>(0, timeLeft - clock.elapsed()));
-    };
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(remaining())) {
-        return Answer::Absent;
-    }
 #ifdef Q_OS_WIN
     // Windows lets only the program the user is working with bring a window to the front; this
     // start is that program, and passes the right on to the running one.
@@ -181,18 +152,17 @@ SingleInstance::Answer SingleInstance::askToBringForward(qint64 timeLeft)
 #endif
     // The activation token this start was given by the launcher lets a Wayland compositor give
     // the focus to the running window instead.
-    socket.write(request.toByteArray() + ' ' + qgetenv("XDG_ACTIVATION_TOKEN") + '\n');
-    if (!socket.waitForBytesWritten(remaining())) {
-        return socket.state() == QLocalSocket::ConnectedState ? Answer::Silent : Answer::Absent;
+    QByteArray given;
+    switch (LocalChannel::ask(name, request.toByteArray() + ' ' + qgetenv("XDG_ACTIVATION_TOKEN"),
+                              timeLeft, &given)) {
+    case LocalChannel::Outcome::Answered:
+        return given.trimmed() == reply ? Answer::Given : Answer::Absent;
+    case LocalChannel::Outcome::Silent:
+        return Answer::Silent;
+    case LocalChannel::Outcome::Absent:
+        break;
     }
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(remaining())) {
-            // A first that closes the connection unanswered is ending; one that keeps it open
-            // is frozen.
-            return socket.state() == QLocalSocket::ConnectedState ? Answer::Silent : Answer::Absent;
-        }
-    }
-    return socket.readLine().trimmed() == reply ? Answer::Given : Answer::Absent;
+    return Answer::Absent;
 }
 
 void SingleInstance::serve(QWidget *window)
@@ -203,40 +173,22 @@ void SingleInstance::serve(QWidget *window)
 
 void SingleInstance::listen()
 {
-    server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
-        }
-    });
-    if (server->listen(name)) {
-        return;
-    }
+    channel = new LocalChannel([this](const QByteArray &line) { return answer(line); }, this);
     // Holding the lock, this is the only instance for the file: whatever is at the name was
-    // left by one that is gone.
-    QLocalServer::removeServer(name);
-    if (!server->listen(name)) {
+    // left by one that is gone, and is replaced.
+    if (!channel->listen(name)) {
         tell(tr("A later start of Tavrin cannot bring this window forward, as %1 cannot be used: "
                 "%2.")
-                     .arg(QDir::toNativeSeparators(name), server->errorString()));
+                     .arg(QDir::toNativeSeparators(name), channel->errorString()));
     }
 }
 
-void SingleInstance::answer(QLocalSocket *socket)
+QByteArray SingleInstance::answer(const QByteArray &line)
 {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > maxRequest) {
-            socket->abort();
-        }
-        return;
-    }
-    const QList<QByteArray> words = socket->readLine(maxRequest).trimmed().split(' ');
+    const QList<QByteArray> words = line.trimmed().split(' ');
     // Once the window is closed the run is ending: the asking start waits for the lock instead.
     if (words.first() != request || !window || !window->isVisible()) {
-        socket->abort();
-        return;
+        return {};
     }
     const QByteArray token = words.value(1);
     if (!token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
@@ -247,6 +199,5 @@ void SingleInstance::answer(QLocalSocket *socket)
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();
-    socket->write(reply.toByteArray() + '\n');
-    socket->disconnectFromServer();
+    return reply.toByteArray();
 }

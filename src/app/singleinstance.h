@@ -5,8 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
+class LocalChannel;
 class QWidget;
 
 // One running Tavrin per user and settings file. The first start holds a lock file beside the
@@ -59,11 +58,11 @@ private:
 
     Answer askToBringForward(qint64 timeLeft);
     void listen();
-    void answer(QLocalSocket *socket);
+    QByteArray answer(const QByteArray &line);
 
     QString settingsFile;
     QString name;
     QLockFile lock;
-    QLocalServer *server = nullptr;
+    LocalChannel *channel = nullptr;
     QPointer<QWidget> window;
 };
