@@ -108,6 +108,7 @@ class Launcher
 public:
     Launcher(const QString &home, MapWatcher *watcher)
         : watcher(watcher)
+        , runningLock(home + QStringLiteral("/.tavrin/running.lock"))
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home);
@@ -125,6 +126,10 @@ public:
     // exited without mapping its window.
     bool run(QByteArray program, Sample *sample)
     {
+        // A run ends at its first frame without the shutdown, which leaves the lock of a running
+        // Tavrin behind. A start after a normal end finds none: the one a run leaves goes, so
+        // that no run times the taking over of a dead instance's lock.
+        QFile::remove(runningLock);
         char *argv[] = {program.data(), nullptr};
         timespec start {};
         clock_gettime(CLOCK_MONOTONIC, &start);
@@ -163,6 +168,7 @@ private:
     MapWatcher *watcher;
     QList<QByteArray> storage;
     std::vector<char *> envp;
+    QString runningLock;
 };
 
 } // namespace

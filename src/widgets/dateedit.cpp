@@ -21,8 +21,9 @@ DateEdit::DateEdit(QWidget *parent)
 {
     // A wheel turned to scroll the window must not take the focus, and with it the date.
     setFocusPolicy(Qt::StrongFocus);
-    refusedMark = lineEdit()->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
-                                        QLineEdit::TrailingPosition);
+    // The mark's picture comes from the icon theme, whose look-up costs the start more than the
+    // rest of the window: it is taken when a text is first refused.
+    refusedMark = lineEdit()->addAction(QIcon(), QLineEdit::TrailingPosition);
     refusedMark->setText(tr("Not a date"));
     refusedMark->setVisible(false);
     lineEdit()->installEventFilter(this);
@@ -391,6 +392,9 @@ void DateEdit::showRefused(bool refuse)
         description
                 = tr("Not accepted: the date stays %1.").arg(kept) + QLatin1Char(' ') + toolTip();
         refusedMark->setToolTip(description);
+        if (refusedMark->icon().isNull()) {
+            refusedMark->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        }
     }
     refusedMark->setVisible(refuse);
     setAccessibleDescription(description);
@@ -502,7 +506,9 @@ void DateEdit::changeEvent(QEvent *event)
         followLocale();
         showRefused(false);
     } else if (event->type() == QEvent::StyleChange && refusedMark) {
-        refusedMark->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        // The next refusal takes the new style's picture, or this one at once if it shows.
+        refusedMark->setIcon(refused ? style()->standardIcon(QStyle::SP_MessageBoxWarning)
+                                     : QIcon());
     }
 }
 
