@@ -91,7 +91,7 @@ void TestCopy::cleanupTestCase()
     Clock::setNow(QDateTime());
 }
 
-// Two profiles: the first as the spec's example, the second three years on.
+// Two profiles: someone born on 15 March 1980, and another three years younger.
 void TestCopy::init()
 {
     settings = new QSettings(dir.filePath(QStringLiteral("copy.ini")), QSettings::IniFormat);
