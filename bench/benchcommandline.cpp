@@ -4,43 +4,30 @@
 // output thrown away; the wall time is taken from spawn to exit.
 //   bench_commandline [RUNS]
 
+#include "benchhome.h"
 #include "benchrow.h"
 #include "profilesettings.h"
+#include "spawnenvironment.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <vector>
 
 namespace {
 
 class Launcher
 {
 public:
-    explicit Launcher(const QString &home)
+    explicit Launcher(const QProcessEnvironment &environment)
+        : spawnEnvironment(environment)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-            environment.remove(QLatin1String(name));
-        }
-        environment.insert(QStringLiteral("HOME"), home);
-        for (const QString &entry : environment.toStringList()) {
-            storage.append(entry.toLocal8Bit());
-        }
-        for (QByteArray &entry : storage) {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     }
@@ -55,7 +42,8 @@ public:
         timespec start {};
         clock_gettime(CLOCK_MONOTONIC, &start);
         pid_t pid = 0;
-        if (posix_spawn(&pid, program.constData(), &actions, nullptr, argv, envp.data()) != 0) {
+        if (posix_spawn(&pid, program.constData(), &actions, nullptr, argv, spawnEnvironment.envp())
+            != 0) {
             return -1;
         }
         int status = 0;
@@ -71,8 +59,7 @@ public:
     }
 
 private:
-    QList<QByteArray> storage;
-    std::vector<char *> envp;
+    SpawnEnvironment spawnEnvironment;
     posix_spawn_file_actions_t actions {};
 };
 
@@ -84,17 +71,21 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 31;
     constexpr int warmups = 3;
 
-    QTemporaryDir home;
-    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral(".tavrin"))) {
+    const BenchHome home;
+    if (!home.isValid()) {
         std::fprintf(stderr, "bench_commandline: cannot create a temporary home\n");
         return 1;
     }
-    const QString settingsFile = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
+    const QString settingsFile = home.settingsFile();
     writeProfileSettings(settingsFile, 300);
     const QDateTime written = QFileInfo(settingsFile).lastModified();
 
     const QByteArray tavrin = QFile::encodeName(QStringLiteral(TAVRIN_EXECUTABLE));
-    Launcher launcher(home.path());
+    QProcessEnvironment environment = home.environment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QLatin1String(name));
+    }
+    Launcher launcher(environment);
     QList<double> reportTimes, versionTimes;
     for (int i = 0; i < warmups + runs; ++i) {
         // Each goes first every other time, so that neither always finds the caches as the

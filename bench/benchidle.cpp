@@ -7,15 +7,15 @@
 // editor blinks. Needs an X server (DISPLAY) and xdotool; scripts/bench.sh starts the server.
 //   bench_idle [SECONDS]
 
+#include "benchhome.h"
 #include "benchrow.h"
+#include "spawnenvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -50,24 +50,16 @@ QMap<QString, qint64> contextSwitches(pid_t pid)
 class Idler
 {
 public:
-    explicit Idler(const QString &home)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        for (const QString &entry : environment.toStringList()) {
-            storage.append(entry.toLocal8Bit());
-        }
-        for (QByteArray &entry : storage) {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
-    }
+    explicit Idler(const QProcessEnvironment &environment)
+        : spawnEnvironment(environment)
+    { }
 
     bool start(QByteArray program)
     {
         char *argv[] = {program.data(), nullptr};
-        return posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, envp.data()) == 0;
+        return posix_spawn(&pid, program.constData(), nullptr, nullptr, argv,
+                           spawnEnvironment.envp())
+               == 0;
     }
 
     // Gives the program's window the keyboard focus, as a click into it would.
@@ -113,8 +105,7 @@ public:
     }
 
 private:
-    QList<QByteArray> storage;
-    std::vector<char *> envp;
+    SpawnEnvironment spawnEnvironment;
     pid_t pid = 0;
 };
 
@@ -128,27 +119,22 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const std::chrono::seconds time(argc > 1 ? QByteArray(argv[1]).toInt() : 60);
 
-    QTemporaryDir home;
-    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral(".tavrin"))) {
+    const BenchHome home;
+    if (!home.isValid()) {
         std::fprintf(stderr, "bench_idle: cannot create a temporary home\n");
         return 1;
     }
-    QFile settings(home.filePath(QStringLiteral(".tavrin/tavrin.ini")));
-    if (!settings.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "bench_idle: cannot create the settings file\n");
-        return 1;
-    }
-    settings.close();
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QByteArray tavrin = QFile::encodeName(dir + QStringLiteral("/bench_idle_tavrin"));
-    const QByteArray floor = QFile::encodeName(dir + QStringLiteral("/bench_idle_floor"));
+    const QByteArray tavrin = besideThisProgram(QStringLiteral("bench_idle_tavrin"));
+    const QByteArray floor = besideThisProgram(QStringLiteral("bench_idle_floor"));
     const double perMinute = 60.0 / double(time.count());
 
     // Behind: the two side by side, neither with the focus.
     {
-        Idler tavrinIdler(home.path());
-        Idler floorIdler(home.path());
+        Idler tavrinIdler(environment);
+        Idler floorIdler(environment);
         if (!tavrinIdler.start(tavrin) || !floorIdler.start(floor)) {
             std::fprintf(stderr, "bench_idle: an idle program did not start\n");
             return 1;
@@ -170,7 +156,7 @@ int main(int argc, char *argv[])
     qint64 inFront[2] = {0, 0};
     for (int turn = 0; turn < 4; ++turn) {
         const int which = (turn == 1 || turn == 2) ? 1 : 0;
-        Idler idler(home.path());
+        Idler idler(environment);
         if (!idler.start(which == 0 ? tavrin : floor)) {
             std::fprintf(stderr, "bench_idle: an idle program did not start\n");
             return 1;

@@ -8,13 +8,12 @@
 // Needs an X server without a window manager (DISPLAY); scripts/bench.sh starts one.
 //   bench_startup [RUNS]
 
+#include "benchhome.h"
 #include "benchrow.h"
+#include "spawnenvironment.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,21 +105,12 @@ private:
 class Launcher
 {
 public:
-    Launcher(const QString &home, MapWatcher *watcher)
+    Launcher(const QProcessEnvironment &environment, MapWatcher *watcher)
         : watcher(watcher)
-        , runningLock(home + QStringLiteral("/.tavrin/running.lock"))
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        for (const QString &entry : environment.toStringList()) {
-            storage.append(entry.toLocal8Bit());
-        }
-        for (QByteArray &entry : storage) {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
-    }
+        , spawnEnvironment(environment)
+        , runningLock(environment.value(QStringLiteral("HOME"))
+                      + QStringLiteral("/.tavrin/running.lock"))
+    { }
 
     // Spawns program without arguments and waits for it; false if it did not exit cleanly or
     // exited without mapping its window.
@@ -134,7 +124,8 @@ public:
         timespec start {};
         clock_gettime(CLOCK_MONOTONIC, &start);
         pid_t pid = 0;
-        if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, envp.data()) != 0) {
+        if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, spawnEnvironment.envp())
+            != 0) {
             return false;
         }
         const int exitFd = pidfd_open(pid, 0);
@@ -166,8 +157,7 @@ public:
 
 private:
     MapWatcher *watcher;
-    QList<QByteArray> storage;
-    std::vector<char *> envp;
+    SpawnEnvironment spawnEnvironment;
     QString runningLock;
 };
 
@@ -187,23 +177,18 @@ int main(int argc, char *argv[])
 
     // One home for all runs: the settings file stays empty because the programs end before
     // they would save, and the toolkit's caches under the home are warm after the first runs.
-    QTemporaryDir home;
-    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral(".tavrin"))) {
+    const BenchHome home;
+    if (!home.isValid()) {
         std::fprintf(stderr, "bench_startup: cannot create a temporary home\n");
         return 1;
     }
-    QFile settings(home.filePath(QStringLiteral(".tavrin/tavrin.ini")));
-    if (!settings.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "bench_startup: cannot create the settings file\n");
-        return 1;
-    }
-    settings.close();
 
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QByteArray tavrin = QFile::encodeName(dir + QStringLiteral("/bench_startup_tavrin"));
-    const QByteArray floor = QFile::encodeName(dir + QStringLiteral("/bench_startup_floor"));
+    const QByteArray tavrin = besideThisProgram(QStringLiteral("bench_startup_tavrin"));
+    const QByteArray floor = besideThisProgram(QStringLiteral("bench_startup_floor"));
 
-    Launcher launcher(home.path(), &watcher);
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    Launcher launcher(environment, &watcher);
     QList<Sample> tavrinSamples, floorSamples;
     for (int i = 0; i < warmups + runs; ++i) {
         Sample a, b;
@@ -217,7 +202,7 @@ int main(int argc, char *argv[])
                                  "named Tavrin\n");
             return 1;
         }
-        if (settings.size() != 0) {
+        if (QFileInfo(home.settingsFile()).size() != 0) {
             std::fprintf(stderr, "bench_startup: the settings file was written\n");
             return 1;
         }

@@ -125,6 +125,13 @@ private:
     QPoint centreOfTab(const MainWindow &oracle, int index);
     // The window's size as the X server has it.
     QSize sizeOf(const QString &window);
+    // Whether the window fills the screen, as the window manager maximizes it.
+    bool isMaximized(const QString &window);
+    // Has the window manager maximize the window or return it to its normal state.
+    void setMaximized(const QString &window, bool on);
+    // A settings file in the home whose window returns to (100, 120), 500 x 400 from maximized;
+    // its path.
+    QString writeNormalGeometry(const QString &home);
     // The position of the window's frame, as the program stores it, after a start with this
     // stored position.
     QPoint startAt(QPoint stored);
@@ -657,6 +664,29 @@ QSize TestEndToEnd::sizeOf(const QString &window)
     return size;
 }
 
+bool TestEndToEnd::isMaximized(const QString &window)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QSize size = sizeOf(window);
+    return size.width() > screen.width() - 20 && size.height() > screen.height() - 80;
+}
+
+void TestEndToEnd::setMaximized(const QString &window, bool on)
+{
+    run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-r"), window, QStringLiteral("-b"),
+                 (on ? QStringLiteral("add") : QStringLiteral("remove"))
+                         + QStringLiteral(",maximized_vert,maximized_horz")});
+}
+
+QString TestEndToEnd::writeNormalGeometry(const QString &home)
+{
+    const QString iniPath = home + QStringLiteral("/.tavrin/tavrin.ini");
+    QSettings settings(iniPath, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("main/position"), QPoint(100, 120));
+    settings.setValue(QStringLiteral("main/size"), QSize(500, 400));
+    return iniPath;
+}
+
 // Maximized by the window manager and closed with Ctrl+Q: the file keeps the geometry the window
 // returns to, and the next start opens maximized on the tab that was current.
 void TestEndToEnd::maximizedComesBack()
@@ -664,31 +694,19 @@ void TestEndToEnd::maximizedComesBack()
     QTemporaryDir home;
     QTemporaryDir workDir;
     QVERIFY(home.isValid() && workDir.isValid());
-    const QString iniPath = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
+    const QString iniPath = writeNormalGeometry(home.path());
     {
         QSettings settings(iniPath, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("main/position"), QPoint(100, 120));
-        settings.setValue(QStringLiteral("main/size"), QSize(500, 400));
         settings.setValue(QStringLiteral("main/tab_count"), 3);
         settings.setValue(QStringLiteral("main/current_tab"), 1);
     }
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    const auto maximized = [&](const QString &window) {
-        const QSize size = sizeOf(window);
-        return size.width() > screen.width() - 20 && size.height() > screen.height() - 80;
-    };
-    const auto setMaximized = [&](const QString &window, bool on) {
-        run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-r"), window, QStringLiteral("-b"),
-                     (on ? QStringLiteral("add") : QStringLiteral("remove"))
-                             + QStringLiteral(",maximized_vert,maximized_horz")});
-    };
 
     QProcess tavrin;
     QString window = start(tavrin, home.path(), workDir.path());
     QVERIFY2(!window.isEmpty(), "no window of the program appeared");
     QCOMPARE(sizeOf(window), QSize(500, 400));
     setMaximized(window, true);
-    QTRY_VERIFY_WITH_TIMEOUT(maximized(window), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(isMaximized(window), 10000);
     run(xdotool, {QStringLiteral("key"), QStringLiteral("ctrl+q")});
     QVERIFY2(tavrin.waitForFinished(20000), "Ctrl+Q did not end the program");
     QCOMPARE(tavrin.exitCode(), 0);
@@ -702,7 +720,7 @@ void TestEndToEnd::maximizedComesBack()
 
     window = start(tavrin, home.path(), workDir.path());
     QVERIFY2(!window.isEmpty(), "no window after the restart");
-    QTRY_VERIFY_WITH_TIMEOUT(maximized(window), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(isMaximized(window), 10000);
     setMaximized(window, false);
     QTRY_COMPARE_WITH_TIMEOUT(sizeOf(window), QSize(500, 400), 10000);
     closeAndWait(tavrin, window);
@@ -720,27 +738,16 @@ void TestEndToEnd::maximizedRunsKeepThePlace()
     QTemporaryDir home;
     QTemporaryDir workDir;
     QVERIFY(home.isValid() && workDir.isValid());
-    const QString iniPath = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
-    {
-        QSettings settings(iniPath, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("main/position"), QPoint(100, 120));
-        settings.setValue(QStringLiteral("main/size"), QSize(500, 400));
-    }
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    const auto maximized = [&](const QString &window) {
-        const QSize size = sizeOf(window);
-        return size.width() > screen.width() - 20 && size.height() > screen.height() - 80;
-    };
+    const QString iniPath = writeNormalGeometry(home.path());
     for (int round = 1; round <= 3; ++round) {
         QProcess tavrin;
         const QString window = start(tavrin, home.path(), workDir.path());
         QVERIFY2(!window.isEmpty(), "no window of the program appeared");
         if (round == 1) {
             QCOMPARE(sizeOf(window), QSize(500, 400));
-            run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-r"), window, QStringLiteral("-b"),
-                         QStringLiteral("add,maximized_vert,maximized_horz")});
+            setMaximized(window, true);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(maximized(window), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(isMaximized(window), 10000);
         closeAndWait(tavrin, window);
         QSettings saved(iniPath, QSettings::IniFormat);
         QCOMPARE(saved.value(QStringLiteral("main/maximized")).toBool(), true);
