@@ -8,18 +8,28 @@
 
 #include <cmath>
 
-QPixmap Artwork::pixmap(const QString &path)
+QImage Artwork::image(const QString &path)
 {
     QImageReader reader(path, QByteArrayLiteral("png"));
     // Without detection the reader asks only a plugin named "png", which does not exist, and
     // then takes the built-in one.
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    return reader.read();
+}
+
+QPixmap Artwork::pixmap(const QString &path)
+{
+    return QPixmap::fromImage(image(path));
 }
 
 QIcon Artwork::icon(const QString &path)
 {
-    const QPixmap picture = pixmap(path);
+    return icon(path, image(path));
+}
+
+QIcon Artwork::icon(const QString &path, const QImage &decoded)
+{
+    const QPixmap picture = QPixmap::fromImage(decoded);
     QIcon icon(picture);
     if (!qEnvironmentVariableIsEmpty("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING")) {
         return icon;
