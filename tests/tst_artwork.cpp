@@ -1,5 +1,4 @@
 #include "artwork.h"
-#include "artworkprefetch.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,7 +38,6 @@ private slots:
     void samePixels_data();
     void samePixels();
     void scaledVariants();
-    void prefetched();
 };
 
 void TestArtwork::noFormatPlugin()
@@ -98,19 +96,6 @@ void TestArtwork::scaledVariants()
     byFile.addFile(path);
     QCOMPARE(Artwork::icon(path).availableSizes(), byFile.availableSizes());
     QCOMPARE(Artwork::icon(path).availableSizes().size(), qApp->devicePixelRatio() > 1 ? 2 : 1);
-}
-
-// Decoded on the prefetch's thread, the icons are those read on the spot; a path it was not
-// given is read on the spot.
-void TestArtwork::prefetched()
-{
-    const QStringList given = pictures.mid(1);
-    ArtworkPrefetch artwork(given);
-    for (const QString &path : pictures) {
-        const QImage expected = Artwork::pixmap(path).toImage();
-        QCOMPARE(artwork.icon(path).pixmap(expected.size()).toImage(), expected);
-        QCOMPARE(artwork.icon(path).availableSizes(), Artwork::icon(path).availableSizes());
-    }
 }
 
 QTEST_MAIN(TestArtwork)

@@ -8,28 +8,18 @@
 
 #include <cmath>
 
-QImage Artwork::image(const QString &path)
+QPixmap Artwork::pixmap(const QString &path)
 {
     QImageReader reader(path, QByteArrayLiteral("png"));
     // Without detection the reader asks only a plugin named "png", which does not exist, and
     // then takes the built-in one.
     reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
-
-QPixmap Artwork::pixmap(const QString &path)
-{
-    return QPixmap::fromImage(image(path));
+    return QPixmap::fromImage(reader.read());
 }
 
 QIcon Artwork::icon(const QString &path)
 {
-    return icon(path, image(path));
-}
-
-QIcon Artwork::icon(const QString &path, const QImage &decoded)
-{
-    const QPixmap picture = QPixmap::fromImage(decoded);
+    const QPixmap picture = pixmap(path);
     QIcon icon(picture);
     if (!qEnvironmentVariableIsEmpty("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING")) {
         return icon;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QIcon>
-#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -12,9 +11,7 @@
 // directly, so a start that shows no other format loads none of them before its window is up.
 namespace Artwork {
 
-// The picture at path, a PNG file; a null image or pixmap when it cannot be read. image() may
-// be called from any thread.
-QImage image(const QString &path);
+// The picture at path, a PNG file; a null pixmap when it cannot be read.
 QPixmap pixmap(const QString &path);
 
 // An icon of the picture at path, sharp on every screen of the session: with its "@2x" (and
@@ -22,7 +19,5 @@ QPixmap pixmap(const QString &path);
 // scale between whole ones (150 % and the like), where the toolkit would draw the picture below
 // enlarged, with a picture scaled down from the variant above to the pixels that scale needs.
 QIcon icon(const QString &path);
-// The same with the picture at path already decoded by image().
-QIcon icon(const QString &path, const QImage &decoded);
 
 } // namespace Artwork

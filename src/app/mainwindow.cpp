@@ -1,6 +1,6 @@
 #include "mainwindow.h"
 
-#include "artworkprefetch.h"
+#include "artwork.h"
 #include "daywatcher.h"
 #include "keyboardnavigation.h"
 #include "profilelistbutton.h"
@@ -57,13 +57,10 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     : QWidget(parent, f)
     , store(*settings)
 {
-    ArtworkPrefetch artwork({QStringLiteral(":/icons/tavrin.png"),
-                             QStringLiteral(":/icons/logo.png"),
-                             QStringLiteral(":/icons/tab_new.png")});
     setupUi(this);
     // The About button's icon is the window icon's picture, decoded once for both. It is set
     // here rather than in the form, whose icons are read through the image-format plugins.
-    about_button->setIcon(artwork.icon(QStringLiteral(":/icons/tavrin.png")));
+    about_button->setIcon(Artwork::icon(QStringLiteral(":/icons/tavrin.png")));
     setWindowIcon(about_button->icon());
 
     // The logo and the About button show pictures only; screen readers need their names.
@@ -72,8 +69,8 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     about_button->setToolTip(aboutTitle());
 
     const QSize logoSize(322, 58);
-    title_label->setPixmap(
-            artwork.icon(QStringLiteral(":/icons/logo.png")).pixmap(logoSize, devicePixelRatioF()));
+    title_label->setPixmap(Artwork::icon(QStringLiteral(":/icons/logo.png"))
+                                   .pixmap(logoSize, devicePixelRatioF()));
     QPalette header = title_label->palette();
     header.setBrush(QPalette::Window, headerGradient());
     title_label->setPalette(header);
@@ -84,7 +81,7 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     new_button->setText(tr("&New"));
     new_button->setToolTip(newTabToolTip());
     new_button->setIconSize(QSize(32, 32));
-    new_button->setIcon(artwork.icon(QStringLiteral(":/icons/tab_new.png")));
+    new_button->setIcon(Artwork::icon(QStringLiteral(":/icons/tab_new.png")));
     connect(new_button, &QToolButton::clicked, this, &MainWindow::addTab);
     tabs->setCornerWidget(new_button, Qt::TopRightCorner);
     auto *profilesButton = new ProfileListButton(tabs, this);
