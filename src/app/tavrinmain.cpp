@@ -1,5 +1,6 @@
 #include "tavrinmain.h"
 
+#include "closeiconstyle.h"
 #include "commandline.h"
 #include "consoleoutput.h"
 #include "deferredstart.h"
@@ -31,6 +32,10 @@ int tavrinMain(int &argc, char **argv)
     // The Wayland app id and the X11 hints that tie the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrinworks.Tavrin"));
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
+    // The same close buttons on the tabs, without the image-format plugins at the first paint.
+    if (CloseIconStyle::covers(QApplication::style())) {
+        QApplication::setStyle(new CloseIconStyle);
+    }
 
     QTranslator programTranslator;
     QTranslator qtTranslator;
