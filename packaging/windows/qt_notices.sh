@@ -51,11 +51,22 @@ xserverhelper              Qt6Gui.dll      -
 psl                        Qt6Network.dll  publicsuffix_qt
 libpsl                     Qt6Network.dll  publicsuffix_qt
 "
-# Parts of other platforms, of modules and plugins that are not shipped, or headers only.
+# Parts of other platforms, of modules and plugins that are not shipped, or headers only, as
+# patterns: the toolkit is built without Vulkan, so none of its Vulkan parts is shipped.
 elsewhere=(android-native-style android-gradle-wrapper forkfd libjpeg pixman
-    VulkanMemoryAllocator vera_font dejayvu xcb-xinput qeventdispatcher_cf libdbus-1-headers
-    opengl-headers opengl-es2-headers vulkan-xml-spec cocoa-platform-plugin valgrind cycle
+    VulkanMemoryAllocator 'vulkan-*' vera_font dejayvu xcb-xinput qeventdispatcher_cf
+    libdbus-1-headers opengl-headers opengl-es2-headers cocoa-platform-plugin valgrind cycle
     linuxperf)
+
+# elsewhere_part ID: whether the part is one of those.
+elsewhere_part() {
+    local pattern
+    for pattern in "${elsewhere[@]}"; do
+        # shellcheck disable=SC2053 # the entries are patterns
+        [[ $1 == $pattern ]] && return 0
+    done
+    return 1
+}
 
 # feature NAME: whether the toolkit was configured with the feature on.
 feature() {
@@ -92,7 +103,7 @@ cp "$source_tree/LICENSES/GPL-3.0-only.txt" "$out/GPL-3.0.txt"
 while IFS=$'\t' read -r id name license; do
     placement=$(awk -v id="$id" '$1 == id { print $2, $3 }' <<<"$placed")
     if [ -z "$placement" ]; then
-        [[ " ${elsewhere[*]} " == *" $id "* ]] ||
+        elsewhere_part "$id" ||
             fail "the toolkit's source has a part \"$id\" ($name) that this script does not place"
         continue
     fi

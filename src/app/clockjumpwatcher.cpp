@@ -38,9 +38,9 @@ bool ClockJumpWatcher::arm()
     constexpr time_t aYear = 366 * 24 * 60 * 60;
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    itimerspec spec {};
-    spec.it_value.tv_sec = now.tv_sec + aYear;
-    return ::timerfd_settime(timer, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr)
+    itimerspec expiry {};
+    expiry.it_value.tv_sec = now.tv_sec + aYear;
+    return ::timerfd_settime(timer, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr)
            == 0;
 }
 
