@@ -71,10 +71,12 @@ int tavrinMain(int &argc, char **argv)
 #endif
     {
         MainWindow window(&settings);
-        // Start-up work that the first frame does not need joins afterFirstFrame's started().
+        // Start-up work that the first frame does not need joins afterFirstFrame's started():
+        // the server that later starts hand over to. Until it listens, they wait for it.
         DeferredStart afterFirstFrame(&window);
+        QObject::connect(&afterFirstFrame, &DeferredStart::started, &instance,
+                         [&instance, &window] { instance.serve(&window); });
         window.show();
-        instance.serve(&window);
 #ifdef Q_OS_WIN
         installerMark.emplace(&window);
 #endif
