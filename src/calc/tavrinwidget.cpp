@@ -239,12 +239,9 @@ bool TavrinWidget::endDateCalendarOpen() const
 
 void TavrinWidget::moveEndDateToToday()
 {
-    if (output->document()->isEmpty()) {
-        const QSignalBlocker quiet(end_date_edit);
-        end_date_edit->setDate(Clock::today());
-    } else {
-        end_date_edit->setDate(Clock::today());
-    }
+    // A page that shows no report yet stays empty: its end date moves without a word.
+    const QSignalBlocker quiet(output->document()->isEmpty() ? end_date_edit : nullptr);
+    end_date_edit->setDate(Clock::today());
 }
 
 void TavrinWidget::endDateCalendarClosed()
