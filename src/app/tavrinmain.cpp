@@ -11,6 +11,9 @@
 #include "singleinstance.h"
 #include "translators.h"
 
+#ifdef Q_OS_LINUX
+#include "fontwarmup.h"
+#endif
 #ifdef Q_OS_WIN
 #include "installermark.h"
 #endif
@@ -28,6 +31,9 @@ int tavrinMain(int &argc, char **argv)
     if (const std::optional<int> status = CommandLine::answerBeforeToolkit(argc, argv)) {
         return *status;
     }
+#ifdef Q_OS_LINUX
+    FontWarmUp fontWarmUp;
+#endif
     QApplication app(argc, argv);
     // The Wayland app id and the X11 hints that tie the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrinworks.Tavrin"));
@@ -70,6 +76,9 @@ int tavrinMain(int &argc, char **argv)
     std::optional<InstallerMark> installerMark;
 #endif
     {
+#ifdef Q_OS_LINUX
+        fontWarmUp.wait();
+#endif
         MainWindow window(&settings);
         // Start-up work that the first frame does not need joins afterFirstFrame's started():
         // the server that later starts hand over to. Until it listens, they wait for it.
