@@ -95,19 +95,28 @@ qsizetype LazyIconEngine::bestFile(const QSize &size, QIcon::Mode mode, QIcon::S
     std::array<Kind, 8> order;
     if (mode == QIcon::Disabled || mode == QIcon::Selected) {
         const QIcon::Mode otherMode = mode == QIcon::Disabled ? QIcon::Selected : QIcon::Disabled;
-        order = {Kind {mode, state}, {QIcon::Normal, state},      {QIcon::Active, state},
-                 {mode, otherState}, {QIcon::Normal, otherState}, {QIcon::Active, otherState},
-                 {otherMode, state}, {otherMode, otherState}};
+        order = {{
+                {mode, state},
+                {QIcon::Normal, state},
+                {QIcon::Active, state},
+                {mode, otherState},
+                {QIcon::Normal, otherState},
+                {QIcon::Active, otherState},
+                {otherMode, state},
+                {otherMode, otherState},
+        }};
     } else {
         const QIcon::Mode otherMode = mode == QIcon::Normal ? QIcon::Active : QIcon::Normal;
-        order = {Kind {mode, state},
-                 {otherMode, state},
-                 {mode, otherState},
-                 {otherMode, otherState},
-                 {QIcon::Disabled, state},
-                 {QIcon::Selected, state},
-                 {QIcon::Disabled, otherState},
-                 {QIcon::Selected, otherState}};
+        order = {{
+                {mode, state},
+                {otherMode, state},
+                {mode, otherState},
+                {otherMode, otherState},
+                {QIcon::Disabled, state},
+                {QIcon::Selected, state},
+                {QIcon::Disabled, otherState},
+                {QIcon::Selected, otherState},
+        }};
     }
     for (const auto &[fileMode, fileState] : order) {
         const qsizetype best = bestOf(size, fileMode, fileState);
