@@ -155,8 +155,8 @@ void TestCloseIconStyle::readsPaintedPicturesOnly_data()
 }
 
 // A window's tabs paint the current tab's close button in the normal mode and the others' in the
-// disabled one, which the style makes from the normal picture: one file of six is read, and none
-// before the first paint.
+// disabled one, which the style makes from the normal picture: one file of six is read, the
+// 16-pixel one at the scale 1 and the 32-pixel one above it, and none before the first paint.
 void TestCloseIconStyle::readsPaintedPicturesOnly()
 {
     QFETCH(qreal, scale);
@@ -183,6 +183,8 @@ void TestCloseIconStyle::readsPaintedPicturesOnly()
     QCOMPARE(style.standardIcon(QStyle::SP_TabCloseButton).availableSizes(),
              QList<QSize>({QSize(16, 16), QSize(32, 32)}));
     QVERIFY(read.isEmpty());
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
     QVERIFY(!tabs.grab().isNull());
     QCOMPARE(read, QStringList {pictureFolder + file});
 }
