@@ -154,7 +154,7 @@ qsizetype LazyIconEngine::bestOf(const QSize &size, QIcon::Mode mode, QIcon::Sta
 
 void LazyIconEngine::readFor(const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
-    for (qsizetype best = bestFile(size, mode, state); best >= 0 && !files.at(best).read;
+    for (qsizetype best = bestFile(size, mode, state); best >= 0 && !files.at(best).loaded;
          best = bestFile(size, mode, state)) {
         File &file = files[best];
         const QPixmap picture = read(file.path);
@@ -164,6 +164,6 @@ void LazyIconEngine::readFor(const QSize &size, QIcon::Mode mode, QIcon::State s
             continue;
         }
         pictures.addPixmap(picture, file.mode, file.state);
-        file.read = true;
+        file.loaded = true;
     }
 }

@@ -26,8 +26,9 @@ public:
     explicit LazyIconEngine(Reader read);
     ~LazyIconEngine() override;
 
-    // Adds the file at fileName, whose picture has the given size (which must be given), for
-    // mode and state. Nothing is read yet.
+    // Adds the file at fileName, whose picture has the given size, for mode and state; nothing is
+    // read yet. A file given without its size is left out, as the size is what tells which file
+    // a request needs.
     void addFile(const QString &fileName, const QSize &size, QIcon::Mode mode,
                  QIcon::State state) override;
 
@@ -48,7 +49,7 @@ private:
         QSize size;
         QIcon::Mode mode;
         QIcon::State state;
-        bool read;
+        bool loaded;
     };
 
     LazyIconEngine(const LazyIconEngine &other);
