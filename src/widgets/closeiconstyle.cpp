@@ -6,6 +6,32 @@ namespace {
 
 const QString fusionKey = QStringLiteral("fusion");
 
+QIcon closeButtonIcon(const LazyIconEngine::Reader &read)
+{
+    // The pictures and the modes and states that Fusion gives them, in its order.
+    static const struct
+    {
+        const char *name;
+        QIcon::Mode mode;
+        QIcon::State state;
+    } pictures[] = {
+            {"", QIcon::Normal, QIcon::Off},
+            {"-down", QIcon::Normal, QIcon::On},
+            {"-hover", QIcon::Active, QIcon::Off},
+    };
+    auto *engine = new LazyIconEngine(read);
+    for (const auto &picture : pictures) {
+        for (const int side : {16, 32}) {
+            engine->addFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/"
+                                           "standardbutton-closetab%1-%2.png")
+                                    .arg(QLatin1String(picture.name))
+                                    .arg(side),
+                            QSize(side, side), picture.mode, picture.state);
+        }
+    }
+    return QIcon(engine);
+}
+
 } // namespace
 
 bool CloseIconStyle::covers(const QStyle *style)
@@ -14,7 +40,12 @@ bool CloseIconStyle::covers(const QStyle *style)
 }
 
 CloseIconStyle::CloseIconStyle()
+    : CloseIconStyle(Artwork::pixmap)
+{ }
+
+CloseIconStyle::CloseIconStyle(const LazyIconEngine::Reader &read)
     : QProxyStyle(fusionKey)
+    , closeIcon(closeButtonIcon(read))
 { }
 
 CloseIconStyle::~CloseIconStyle() = default;
@@ -24,29 +55,6 @@ QIcon CloseIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOpti
 {
     if (standardIcon != SP_TabCloseButton) {
         return QProxyStyle::standardIcon(standardIcon, option, widget);
-    }
-    if (closeIcon.isNull()) {
-        // The pictures and the modes and states that Fusion gives them.
-        static const struct
-        {
-            const char *name;
-            QIcon::Mode mode;
-            QIcon::State state;
-        } pictures[] = {
-                {"", QIcon::Normal, QIcon::Off},
-                {"-down", QIcon::Normal, QIcon::On},
-                {"-hover", QIcon::Active, QIcon::Off},
-        };
-        for (const auto &picture : pictures) {
-            for (const int size : {16, 32}) {
-                closeIcon.addPixmap(
-                        Artwork::pixmap(QStringLiteral(":/qt-project.org/styles/commonstyle/"
-                                                       "images/standardbutton-closetab%1-%2.png")
-                                                .arg(QLatin1String(picture.name))
-                                                .arg(size)),
-                        picture.mode, picture.state);
-            }
-        }
     }
     return closeIcon;
 }

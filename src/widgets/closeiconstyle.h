@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lazyiconengine.h"
+
 #include <QIcon>
 #include <QProxyStyle>
 
@@ -8,7 +10,8 @@
 // whatever the icon theme holds, but reads them through QIcon::addFile(), which loads every
 // image-format plugin installed (and the libraries they need) to ask it about the file: at the
 // first paint, for one small picture. This icon has the same six pictures, read as PNG
-// directly. Every other style, a desktop's own among them, draws its close buttons itself.
+// directly, each the first time it is painted: a window at one scale paints one of them.
+// Every other style, a desktop's own among them, draws its close buttons itself.
 class CloseIconStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -19,11 +22,13 @@ public:
     static bool covers(const QStyle *style);
 
     CloseIconStyle();
+    // Reads the pictures through read, where a test watches which are read.
+    explicit CloseIconStyle(const LazyIconEngine::Reader &read);
     ~CloseIconStyle() override;
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
 
 private:
-    mutable QIcon closeIcon;
+    const QIcon closeIcon;
 };
