@@ -56,9 +56,10 @@ QPixmap Artwork::pixmap(const QString &path)
         // they are in the format a pixmap with transparency holds; painting on either copies.
         QImage image(reinterpret_cast<const uchar *>(picture->pixels), picture->width,
                      picture->height, picture->width * 4, QImage::Format_ARGB32_Premultiplied);
-        // A shared image cannot take a scale without a copy of its own; only the variants for
-        // screens at a higher scale need one, and an icon drawn from them would otherwise copy
-        // each time it is painted, to give its pixmap that scale.
+        // Giving it a scale copies the pixels, which cannot be changed where they are. Only the
+        // variants for screens at a higher scale take one, as the toolkit's reader gives it
+        // them: without it an icon would copy them each time it is painted, to give them that
+        // scale.
         if (const int scale = scaleInName(path); scale > 1) {
             image.setDevicePixelRatio(scale);
         }

@@ -9,9 +9,10 @@
 // installed whether it reads the file, which loads each of them and the libraries they need
 // (JPEG, GIF, ICO, and TIFF, WebP or SVG where those are installed) before the toolkit's
 // built-in PNG reader is tried. These read PNG directly, so a start that shows no other format
-// loads none of them before its window is up. The program's own pictures are not even decoded:
-// the build also stores each as the pixels a pixmap holds, which the pixmap is made of without
-// a copy; their files stay embedded for what reads them by name, such as a report's HTML.
+// loads none of them before its window is up. The program's own pictures, those the build's
+// list names, are not even decoded: the build also stores each as the pixels a pixmap holds,
+// which a pixmap is made of without a copy (a variant for a higher scale is copied once, to
+// carry its scale). Their files stay embedded for what reads them by name, such as HTML.
 namespace Artwork {
 
 // The picture at path, a PNG file, at the scale a name such as "name@2x.png" gives it, as the
