@@ -10,10 +10,10 @@
 namespace {
 
 const QStringList pictures = {
-        QStringLiteral(":/icons/logo.png"),
-        QStringLiteral(":/icons/tavrin.png"),
-        QStringLiteral(":/icons/tab_new.png"),
-        QStringLiteral(":/icons/next.png"),
+        QStringLiteral(":/icons/logo.png"),       QStringLiteral(":/icons/logo@2x.png"),
+        QStringLiteral(":/icons/tavrin.png"),     QStringLiteral(":/icons/tab_new.png"),
+        QStringLiteral(":/icons/tab_new@2x.png"), QStringLiteral(":/icons/next.png"),
+        QStringLiteral(":/icons/next@2x.png"),
 };
 
 // Whether an image-format plugin has been loaded into this process.
@@ -25,9 +25,9 @@ bool formatPluginLoaded()
 
 } // namespace
 
-// The program's pictures read by the built-in PNG reader: the pixels the toolkit reads, none of
-// its image-format plugins loaded, and an icon's larger variants chosen as QIcon::addFile()
-// chooses them.
+// The program's pictures, built in as pixels: the pixels the toolkit reads from their PNG files,
+// none of its image-format plugins loaded, and an icon's larger variants chosen as
+// QIcon::addFile() chooses them.
 class TestArtwork : public QObject
 {
     Q_OBJECT
@@ -70,13 +70,21 @@ void TestArtwork::samePixels()
     QFETCH(QString, path);
     const QImage expected = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QVERIFY(!expected.isNull());
-    QCOMPARE(Artwork::pixmap(path).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-             expected);
+    const QPixmap pixmap = Artwork::pixmap(path);
+    QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    // Built into the program, not decoded: a second read has the very same pixels. A variant
+    // for a higher scale is copied to carry the scale.
+    if (pixmap.devicePixelRatio() == 1) {
+        QCOMPARE(Artwork::pixmap(path).toImage().constBits(), pixmap.toImage().constBits());
+    }
+    // An icon gives its pixmaps the scale they are drawn at, here 1, whatever the picture's.
+    QImage unscaled = expected;
+    unscaled.setDevicePixelRatio(1);
     QCOMPARE(Artwork::icon(path)
                      .pixmap(expected.size())
                      .toImage()
                      .convertToFormat(QImage::Format_ARGB32_Premultiplied),
-             expected);
+             unscaled);
 }
 
 // Run once at the scale 1 and once with QT_SCALE_FACTOR=2, where the "@2x" file is taken and

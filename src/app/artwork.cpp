@@ -8,8 +8,63 @@
 
 #include <cmath>
 
+namespace {
+
+struct BuiltInPicture
+{
+    const char *path;
+    int width;
+    int height;
+    const quint32 *pixels;
+};
+
+// builtInPictures, written by scripts/embed-pictures.py when the program is built.
+#include "builtinpictures.inc"
+
+const BuiltInPicture *builtIn(const QString &path)
+{
+    for (const BuiltInPicture &picture : builtInPictures) {
+        if (path == QLatin1String(picture.path)) {
+            return &picture;
+        }
+    }
+    return nullptr;
+}
+
+// The scale a file's name gives its picture as QImageReader reads it: 2 to 9 for "name@2x.png"
+// to "name@9x.png", else 1.
+int scaleInName(const QString &path)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING")) {
+        return 1;
+    }
+    const QStringView name = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
+    const QStringView stem = name.left(name.indexOf(u'.'));
+    if (stem.size() < 3 || stem.at(stem.size() - 3) != u'@' || stem.back() != u'x') {
+        return 1;
+    }
+    const char16_t digit = stem.at(stem.size() - 2).unicode();
+    return digit >= u'2' && digit <= u'9' ? digit - u'0' : 1;
+}
+
+} // namespace
+
 QPixmap Artwork::pixmap(const QString &path)
 {
+    if (const BuiltInPicture *picture = builtIn(path)) {
+        // The image wraps the constant pixels, and the pixmap takes the image as it is, since
+        // they are in the format a pixmap with transparency holds; painting on either copies.
+        QImage image(reinterpret_cast<const uchar *>(picture->pixels), picture->width,
+                     picture->height, picture->width * 4, QImage::Format_ARGB32_Premultiplied);
+        // Giving it a scale copies the pixels, which cannot be changed where they are. Only the
+        // variants for screens at a higher scale take one, as the toolkit's reader gives it
+        // them: without it an icon would copy them each time it is painted, to give them that
+        // scale.
+        if (const int scale = scaleInName(path); scale > 1) {
+            image.setDevicePixelRatio(scale);
+        }
+        return QPixmap::fromImage(std::move(image));
+    }
     QImageReader reader(path, QByteArrayLiteral("png"));
     // Without detection the reader asks only a plugin named "png", which does not exist, and
     // then takes the built-in one.
@@ -39,7 +94,7 @@ QIcon Artwork::icon(const QString &path)
         int found = qMin(int(std::ceil(scale)), 9);
         for (; found > 1; --found) {
             const QString name = stem + QStringLiteral("@%1x.").arg(found) + file.suffix();
-            if (QFileInfo::exists(name)) {
+            if (builtIn(name) || QFileInfo::exists(name)) {
                 variant = pixmap(name);
                 break;
             }

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Turns the program's PNG pictures into constant pixels when it is built, so starts decode none.
+
+The first window shows several pictures, and decoding them was a good part of the work
+before it appeared. Each one becomes what QImage::Format_ARGB32_Premultiplied holds in
+memory, one 32-bit 0xAARRGGBB word for each pixel, premultiplied with the toolkit's own
+rounding, so that a QImage can wrap the constant array without copying or decoding anything.
+Only 8-bit RGB and RGBA pictures without interlacing or transparency chunks are read; the
+rest is refused, as the toolkit would read it into other pixels than these.
+    scripts/embed-pictures.py OUTPUT PREFIX FILE...
+OUTPUT gets one array for each FILE and the table builtInPictures of BuiltInPicture entries
+{path, width, height, pixels}, where path is PREFIX followed by the file's name; the code
+that includes OUTPUT defines BuiltInPicture.
+"""
+
+import os
+import re
+import struct
+import sys
+import zlib
+
+SIGNATURE = b"\x89PNG\r\n\x1a\n"
+CHANNELS = {2: 3, 6: 4}
+WORDS_PER_LINE = 8
+
+
+def chunks(data):
+    at = len(SIGNATURE)
+    while at < len(data):
+        if at + 12 > len(data):
+            raise ValueError("the file ends inside a chunk")
+        (length,) = struct.unpack(">I", data[at : at + 4])
+        kind = data[at + 4 : at + 8]
+        body = data[at + 8 : at + 8 + length]
+        if len(body) != length or at + 12 + length > len(data):
+            raise ValueError("the file ends inside a chunk")
+        (crc,) = struct.unpack(">I", data[at + 8 + length : at + 12 + length])
+        if zlib.crc32(kind + body) != crc:
+            raise ValueError(f"chunk {kind.decode('latin-1')} is damaged")
+        yield kind, body
+        at += 12 + length
+
+
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def unfilter(raw, width, height, step):
+    stride = width * step
+    if len(raw) != height * (stride + 1):
+        raise ValueError("the image data does not match the picture's size")
+    previous = bytes(stride)
+    rows = []
+    for y in range(height):
+        start = y * (stride + 1)
+        kind = raw[start]
+        row = bytearray(raw[start + 1 : start + 1 + stride])
+        if kind == 1:
+            for x in range(step, stride):
+                row[x] = (row[x] + row[x - step]) & 0xFF
+        elif kind == 2:
+            for x in range(stride):
+                row[x] = (row[x] + previous[x]) & 0xFF
+        elif kind == 3:
+            for x in range(stride):
+                a = row[x - step] if x >= step else 0
+                row[x] = (row[x] + (a + previous[x]) // 2) & 0xFF
+        elif kind == 4:
+            for x in range(stride):
+                a = row[x - step] if x >= step else 0
+                c = previous[x - step] if x >= step else 0
+                row[x] = (row[x] + paeth(a, previous[x], c)) & 0xFF
+        elif kind != 0:
+            raise ValueError(f"unknown row filter {kind} in row {y}")
+        rows.append(bytes(row))
+        previous = row
+    return rows
+
+
+def read_png(path):
+    """The picture's width, height and rows of 8-bit channels, RGB or RGBA."""
+    with open(path, "rb") as file:
+        data = file.read()
+    if not data.startswith(SIGNATURE):
+        raise ValueError("not a PNG file")
+    header = None
+    compressed = []
+    ended = False
+    for kind, body in chunks(data):
+        if ended:
+            raise ValueError("data after IEND")
+        if header is None and kind != b"IHDR":
+            raise ValueError("IHDR is not the first chunk")
+        if kind == b"IHDR":
+            if header is not None or len(body) != 13:
+                raise ValueError("a damaged IHDR chunk")
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            compressed.append(body)
+        elif kind == b"IEND":
+            ended = True
+        elif kind == b"tRNS":
+            raise ValueError("transparency chunks (tRNS) are not handled")
+        elif kind[0] & 0x20 == 0:
+            raise ValueError(f"chunk {kind.decode('latin-1')} is not handled")
+    if not ended or not compressed:
+        raise ValueError("IDAT or IEND is missing")
+    width, height, depth, colour, compression, filtering, interlace = header
+    if depth != 8 or colour not in CHANNELS:
+        raise ValueError(f"only 8-bit RGB and RGBA are handled, not depth {depth} colour {colour}")
+    if compression != 0 or filtering != 0:
+        raise ValueError("unknown compression or filter method")
+    if interlace != 0:
+        raise ValueError("interlaced pictures are not handled")
+    if width == 0 or height == 0:
+        raise ValueError("an empty picture")
+    step = CHANNELS[colour]
+    return width, height, step, unfilter(zlib.decompress(b"".join(compressed)), width, height, step)
+
+
+def premultiplied(channel, alpha):
+    # qPremultiply()'s rounding, which its vectorised conversions share: t / 255 rounded.
+    t = channel * alpha
+    return (t + (t >> 8) + 0x80) >> 8
+
+
+def words(width, step, rows):
+    for row in rows:
+        for x in range(0, width * step, step):
+            r, g, b = row[x], row[x + 1], row[x + 2]
+            a = row[x + 3] if step == 4 else 0xFF
+            if a != 0xFF:
+                r, g, b = premultiplied(r, a), premultiplied(g, a), premultiplied(b, a)
+            yield (a << 24) | (r << 16) | (g << 8) | b
+
+
+def identifier(name, taken):
+    base = re.sub(r"[^0-9A-Za-z]", "_", name)
+    candidate, number = base, 2
+    while candidate in taken:
+        candidate, number = f"{base}_{number}", number + 1
+    taken.add(candidate)
+    return candidate
+
+
+def source(prefix, files):
+    out = [f"// Written by {os.path.basename(sys.argv[0])} from the program's PNG files.\n"]
+    table = []
+    taken = set()
+    for path in files:
+        name = os.path.basename(path)
+        try:
+            width, height, step, rows = read_png(path)
+        except (OSError, ValueError, zlib.error) as error:
+            sys.exit(f"{path}: {error}")
+        array = identifier(name, taken)
+        values = [f"0x{word:08x}" for word in words(width, step, rows)]
+        out.append(f"\n// {name}, {width} x {height}\nalignas(4) const quint32 {array}[] = {{\n")
+        for at in range(0, len(values), WORDS_PER_LINE):
+            out.append("    " + ", ".join(values[at : at + WORDS_PER_LINE]) + ",\n")
+        out.append("};\n")
+        table.append(f'    {{"{prefix}{name}", {width}, {height}, {array}}},\n')
+    out.append("\nconst BuiltInPicture builtInPictures[] = {\n")
+    out.extend(table)
+    out.append("};\n")
+    return "".join(out)
+
+
+def main():
+    if len(sys.argv) < 4:
+        sys.exit(f"usage: {sys.argv[0]} OUTPUT PREFIX FILE...")
+    output, prefix, files = sys.argv[1], sys.argv[2], sys.argv[3:]
+    text = source(prefix, files)
+    # Written whole under another name first, so that a failed run leaves no half file that
+    # the build would take as up to date.
+    with open(output + ".part", "w", encoding="ascii") as file:
+        file.write(text)
+    os.replace(output + ".part", output)
+
+
+if __name__ == "__main__":
+    main()
