@@ -1133,6 +1133,11 @@ void TestEndToEnd::firstFrozen()
     QTemporaryDir workDir;
     QVERIFY(home.isValid() && workDir.isValid());
     QProcess first;
+    // A process group of its own: the kernel sends SIGHUP and SIGCONT to every process of a
+    // group that becomes orphaned while one of them is stopped, which the exit of any process
+    // that links the test's group to its parents (under ctest, the whole suite's) can bring
+    // about at any moment. That would resume the first while the second start waits for it.
+    first.setChildProcessModifier([] { ::setpgid(0, 0); });
     const QString window = start(first, home.path(), workDir.path());
     QVERIFY2(!window.isEmpty(), "no window of the program appeared");
     const pid_t frozen = pid_t(first.processId());
