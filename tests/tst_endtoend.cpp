@@ -53,6 +53,25 @@ QMap<QString, QByteArray> snapshot(const QString &root)
     return files;
 }
 
+// Whether every thread of the process is stopped by a signal, as the kernel reports it.
+bool isStopped(pid_t pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &thread : threads) {
+        QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        // The state follows the command name, which is in parentheses and may hold anything.
+        const QByteArray line = stat.readAll();
+        if (line.mid(line.lastIndexOf(')') + 2, 1) != "T") {
+            return false;
+        }
+    }
+    return !threads.isEmpty();
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject
@@ -1114,10 +1133,25 @@ void TestEndToEnd::firstFrozen()
     QTemporaryDir workDir;
     QVERIFY(home.isValid() && workDir.isValid());
     QProcess first;
+    // A process group of its own: the kernel sends SIGHUP and SIGCONT to every process of a
+    // group that becomes orphaned while one of them is stopped, which the exit of any process
+    // that links the test's group to its parents (under ctest, the whole suite's) can bring
+    // about at any moment. That would resume the first while the second start waits for it.
+    first.setChildProcessModifier([] { ::setpgid(0, 0); });
     const QString window = start(first, home.path(), workDir.path());
     QVERIFY2(!window.isEmpty(), "no window of the program appeared");
-    QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
-    const auto resume = qScopeGuard([&first] { ::kill(pid_t(first.processId()), SIGCONT); });
+    const pid_t frozen = pid_t(first.processId());
+    QCOMPARE(::kill(frozen, SIGSTOP), 0);
+    // Only while it runs: the id of a process that has ended is 0, and a signal to 0 would
+    // reach every process of the test's group, which under ctest is the whole suite.
+    const auto resume = qScopeGuard([&first] {
+        if (first.state() == QProcess::Running) {
+            ::kill(pid_t(first.processId()), SIGCONT);
+        }
+    });
+    // The signal is sent at once but taken by each thread in its own time: the second start
+    // comes only once every thread of the first has stopped.
+    QTRY_VERIFY2_WITH_TIMEOUT(isStopped(frozen), "the first instance did not stop", 10000);
 
     QProcess version;
     prepare(version, home.path(), workDir.path());
@@ -1134,17 +1168,29 @@ void TestEndToEnd::firstFrozen()
     QProcess second;
     clock.restart();
     startAgain(second, home.path(), workDir.path());
-    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 1);
-    QVERIFY(clock.elapsed() >= SingleInstance::AnswerTimeout);
+    const qint64 waited = clock.elapsed();
+    // Whatever the second start did, what it said and whether the first stayed frozen tell why.
     const QString errors = QString::fromLocal8Bit(second.readAllStandardError());
+    QVERIFY2(second.error() != QProcess::FailedToStart, qPrintable(second.errorString()));
+    QVERIFY2(isStopped(frozen),
+             qPrintable(QStringLiteral("something other than the test resumed or ended the "
+                                       "stopped first instance; the second start said: %1")
+                                .arg(errors)));
+    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 1,
+             qPrintable(QStringLiteral("the second start ended with %1 after %2 ms, saying: %3")
+                                .arg(second.exitStatus() == QProcess::NormalExit
+                                             ? QStringLiteral("status %1").arg(second.exitCode())
+                                             : second.errorString())
+                                .arg(waited)
+                                .arg(errors)));
+    QVERIFY(waited >= SingleInstance::AnswerTimeout);
     QVERIFY2(errors.contains(QStringLiteral("Tavrin is already running with %1/.tavrin/tavrin.ini, "
                                             "but it does not answer.")
                                      .arg(home.path())),
              qPrintable(errors));
     QCOMPARE(visibleWindows(), QStringList {window});
 
-    QCOMPARE(::kill(pid_t(first.processId()), SIGCONT), 0);
+    QCOMPARE(::kill(frozen, SIGCONT), 0);
     closeAndWait(first, window);
 }
 
