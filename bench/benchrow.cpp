@@ -16,7 +16,7 @@ QString number(double value)
 
 void printRow(const BenchRow &row)
 {
-    const double ratio = row.floor > 0 ? row.value / row.floor : 0;
+    const double ratio = row.ratio > 0 ? row.ratio : row.floor > 0 ? row.value / row.floor : 0;
     QString goal;
     if (row.goal > 0) {
         goal = QStringLiteral("<= %1 %2")

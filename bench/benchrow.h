@@ -13,6 +13,9 @@ struct BenchRow
     double value = 0;
     double floor = 0;
     double goal = 0;
+    // The ratio to show and to hold against the goal where the figure has one of its own (the
+    // median of paired runs' ratios, say); 0 for value / floor.
+    double ratio = 0;
 };
 
 void printRow(const BenchRow &row);

@@ -4,7 +4,8 @@
 // from spawn to the map of the window named "Tavrin" (seen as another X client sees it, so
 // everything the program does before its window appears counts, and nothing after), the wall
 // time from spawn to exit (the programs end themselves at their first painted frame), and the
-// peak resident memory the kernel reports for the child.
+// peak resident memory the kernel reports for the child. Each figure gives the medians of both
+// programs and the median of the pairs' ratios.
 // Needs an X server without a window manager (DISPLAY); scripts/bench.sh starts one.
 //   bench_startup [RUNS]
 
@@ -212,21 +213,24 @@ int main(int argc, char *argv[])
         }
     }
 
-    const auto medianOf = [](const QList<Sample> &samples, double Sample::*figure) {
-        QList<double> values;
-        for (const Sample &sample : samples) {
-            values.append(sample.*figure);
+    // The ratio is that of each pair, whose two runs came a few milliseconds apart, so that a
+    // machine whose speed changes from one pair to the next (other work, a shared host) moves
+    // both runs of a pair alike; its median is the figure's ratio.
+    const auto rowOf = [&](const QString &figure, const QString &unit, double Sample::*measure,
+                           double goal) {
+        QList<double> values, floors, ratios;
+        for (qsizetype i = 0; i < tavrinSamples.size(); ++i) {
+            values.append(tavrinSamples.at(i).*measure);
+            floors.append(floorSamples.at(i).*measure);
+            ratios.append(values.last() / floors.last());
         }
-        return median(values);
+        return BenchRow {figure, unit, median(values), median(floors), goal, median(ratios)};
     };
-    printRow({QStringLiteral("start-up to the window's map"), QStringLiteral("ms"),
-              medianOf(tavrinSamples, &Sample::mapMilliseconds),
-              medianOf(floorSamples, &Sample::mapMilliseconds), 1.05});
-    printRow({QStringLiteral("start-up to first frame, all to exit"), QStringLiteral("ms"),
-              medianOf(tavrinSamples, &Sample::exitMilliseconds),
-              medianOf(floorSamples, &Sample::exitMilliseconds), 0});
-    printRow({QStringLiteral("start-up peak memory"), QStringLiteral("MiB"),
-              medianOf(tavrinSamples, &Sample::peakMiB), medianOf(floorSamples, &Sample::peakMiB),
-              1.05});
+    printRow(rowOf(QStringLiteral("start-up to the window's map"), QStringLiteral("ms"),
+                   &Sample::mapMilliseconds, 1.05));
+    printRow(rowOf(QStringLiteral("start-up to first frame, all to exit"), QStringLiteral("ms"),
+                   &Sample::exitMilliseconds, 0));
+    printRow(rowOf(QStringLiteral("start-up peak memory"), QStringLiteral("MiB"), &Sample::peakMiB,
+                   1.05));
     return 0;
 }
