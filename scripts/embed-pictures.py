@@ -8,9 +8,10 @@ rounding, so that a QImage can wrap the constant array without copying or decodi
 Only 8-bit RGB and RGBA pictures without interlacing or transparency chunks are read; the
 rest is refused, as the toolkit would read it into other pixels than these.
     scripts/embed-pictures.py OUTPUT PREFIX FILE...
-OUTPUT gets one array for each FILE and the table builtInPictures of BuiltInPicture entries
-{path, width, height, pixels}, where path is PREFIX followed by the file's name; the code
-that includes OUTPUT defines BuiltInPicture.
+OUTPUT gets one array for each scale of the FILEs (pixels_1x, pixels_2x, ...) and the table
+builtInPictures of BuiltInPicture entries {path, width, height, pixels}, where path is PREFIX
+followed by the file's name; the code that includes OUTPUT defines BuiltInPicture and
+pictureGroupAlignment.
 """
 
 import os
@@ -82,32 +83,30 @@ def words(width, step, rows):
             yield (a << 24) | (r << 16) | (g << 8) | b
 
 
-def identifier(name, taken):
-    base = re.sub(r"[^0-9A-Za-z]", "_", name)
-    candidate, number = base, 2
-    while candidate in taken:
-        candidate, number = f"{base}_{number}", number + 1
-    taken.add(candidate)
-    return candidate
-
-
 def source(prefix, files):
     out = [f"// Written by {os.path.basename(sys.argv[0])} from the program's PNG files.\n"]
+    groups = {}
     table = []
-    taken = set()
     for path in files:
         name = os.path.basename(path)
         try:
             width, height, step, rows = read_png(path)
         except (OSError, ValueError, zlib.error) as error:
             sys.exit(f"{path}: {error}")
-        array = identifier(name, taken)
-        values = [f"0x{word:08x}" for word in words(width, step, rows)]
-        out.append(f"\n// {name}, {width} x {height}\nalignas(4) const quint32 {array}[] = {{\n")
-        for at in range(0, len(values), WORDS_PER_LINE):
-            out.append("    " + ", ".join(values[at : at + WORDS_PER_LINE]) + ",\n")
+        scale = re.search(r"(?:@([0-9]+)x)?\.[^.]*$", name).group(1) or "1"
+        group = groups.setdefault(scale, [])
+        offset = sum(len(values) for _, values in group)
+        group.append((f"{name}, {width} x {height}", [f"0x{word:08x}" for word in words(width, step, rows)]))
+        table.append(f'    {{"{prefix}{name}", {width}, {height}, pixels_{scale}x + {offset}}},\n')
+    for scale, group in groups.items():
+        # One array for the pictures of a scale ("name.png", "name@2x.png"), so that they lie
+        # together, aligned as the including code asks (pictureGroupAlignment).
+        out.append(f"\nalignas(pictureGroupAlignment) const quint32 pixels_{scale}x[] = {{\n")
+        for title, values in group:
+            out.append(f"    // {title}\n")
+            for at in range(0, len(values), WORDS_PER_LINE):
+                out.append("    " + ", ".join(values[at : at + WORDS_PER_LINE]) + ",\n")
         out.append("};\n")
-        table.append(f'    {{"{prefix}{name}", {width}, {height}, {array}}},\n')
     out.append("\nconst BuiltInPicture builtInPictures[] = {\n")
     out.extend(table)
     out.append("};\n")
