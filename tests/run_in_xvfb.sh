@@ -65,11 +65,16 @@ export DISPLAY=:$number
 xauth -q add "$DISPLAY" . "$cookie"
 
 if $window_manager; then
-    # A home of its own, so that nothing of the user's configures it.
+    # A home of its own, so that nothing of the user's configures it. Openbox takes the screen,
+    # and tools such as wmctrl see it, before it manages windows: one mapped in between is never
+    # shown. It runs its start-up command only once it manages them, which is what is waited
+    # for. It parses the command as a shell would, hence the quotes around the path.
+    started=$dir/openbox.started
     HOME=$dir XDG_CONFIG_HOME=$dir/config XDG_CACHE_HOME=$dir/cache XDG_DATA_HOME=$dir/data \
-        setpriv --pdeathsig TERM openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+        setpriv --pdeathsig TERM openbox --sm-disable \
+        --startup "touch '${started//\'/\'\\\'\'}'" >"$dir/openbox.log" 2>&1 &
     manager_pid=$!
-    until wmctrl -m >/dev/null 2>&1; do
+    until [ -e "$started" ]; do
         kill -0 "$manager_pid" 2>/dev/null || fail "the window manager did not start" openbox.log
         [ "$SECONDS" -lt 60 ] || fail "the window manager did not start within a minute" \
             openbox.log

@@ -180,16 +180,24 @@ void TestEndToEnd::initTestCase()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                        windowManagerHome.filePath(QStringLiteral("config")));
     windowManager.setProcessEnvironment(environment);
-    windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    windowManager.start(openbox, {QStringLiteral("--sm-disable")});
+    windowManager.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Openbox takes the screen, and wmctrl sees it, before it manages windows: a window mapped
+    // in between is never shown. It runs its start-up command only once it manages them, which
+    // is what the tests wait for. It parses the command as a shell would, hence the quotes.
+    const QString started = windowManagerHome.filePath(QStringLiteral("started"));
+    QString quoted = started;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    windowManager.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                  QStringLiteral("touch '%1'").arg(quoted)});
     QVERIFY(windowManager.waitForStarted());
-    // wmctrl answers only once a window manager has taken the screen.
-    const auto windowManagerRuns = [this] {
-        QProcess probe;
-        probe.start(wmctrl, {QStringLiteral("-m")});
-        return probe.waitForFinished() && probe.exitCode() == 0;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 10000);
+    const QDeadlineTimer deadline(60000);
+    while (!QFile::exists(started)) {
+        QVERIFY2(windowManager.state() == QProcess::Running,
+                 "openbox ended at its start; its messages are in the test's output above");
+        QVERIFY2(!deadline.hasExpired(), "openbox did not start within a minute; its messages "
+                                         "are in the test's output above");
+        QTest::qWait(50);
+    }
 }
 
 void TestEndToEnd::cleanupTestCase()
