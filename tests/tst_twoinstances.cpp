@@ -1,3 +1,4 @@
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
@@ -73,7 +74,19 @@ void TestTwoInstances::savingAtTheSameMoment()
                                {i == 0 ? QStringLiteral("a") : QStringLiteral("b"), file});
         }
         for (QProcess &instance : instances) {
-            QVERIFY(instance.waitForReadyRead(20000));
+            // The line may come in parts, or be there already; a saver that ends first says how.
+            const QDeadlineTimer deadline(20000);
+            while (!instance.canReadLine() && instance.state() != QProcess::NotRunning
+                   && !deadline.hasExpired()) {
+                instance.waitForReadyRead(int(deadline.remainingTime()));
+            }
+            QVERIFY2(instance.canReadLine(),
+                     qPrintable(QStringLiteral("no \"ready\" from a saver: %1, exit code %2, %3")
+                                        .arg(instance.state() != QProcess::NotRunning
+                                                     ? QStringLiteral("still running")
+                                                     : QStringLiteral("ended"))
+                                        .arg(instance.exitCode())
+                                        .arg(instance.errorString())));
             QCOMPARE(instance.readLine().trimmed(), QByteArray("ready"));
         }
         // Alternate who is told first, so that each gets to write last in some rounds.
