@@ -20,7 +20,7 @@ import struct
 import sys
 import zlib
 
-from pngfile import SIGNATURE, chunks, unfilter
+from pngfile import file_chunks, unfilter
 
 CHANNELS = {2: 3, 6: 4}
 WORDS_PER_LINE = 8
@@ -28,14 +28,10 @@ WORDS_PER_LINE = 8
 
 def read_png(path):
     """The picture's width, height and rows of 8-bit channels, RGB or RGBA."""
-    with open(path, "rb") as file:
-        data = file.read()
-    if not data.startswith(SIGNATURE):
-        raise ValueError("not a PNG file")
     header = None
     compressed = []
     ended = False
-    for kind, body in chunks(data):
+    for kind, body in file_chunks(path):
         if ended:
             raise ValueError("data after IEND")
         if header is None and kind != b"IHDR":

@@ -66,5 +66,14 @@ def unfilter(raw, width, height, step):
     return rows
 
 
+def file_chunks(path):
+    """The chunks of the PNG file at path, as (kind, body) pairs."""
+    with open(path, "rb") as file:
+        data = file.read()
+    if not data.startswith(SIGNATURE):
+        raise ValueError("not a PNG file")
+    return chunks(data)
+
+
 def chunk(kind, body):
     return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))

@@ -12,7 +12,7 @@ import struct
 import sys
 import zlib
 
-from pngfile import SIGNATURE, chunk, chunks, unfilter
+from pngfile import SIGNATURE, chunk, file_chunks, unfilter
 
 CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
 
@@ -25,14 +25,10 @@ def unfiltered_rows(header, compressed):
 
 
 def rewrite(path):
-    with open(path, "rb") as file:
-        data = file.read()
-    if not data.startswith(SIGNATURE):
-        raise ValueError("not a PNG file")
     header = None
     compressed = b""
     before, after = [], []
-    for kind, body in chunks(data):
+    for kind, body in file_chunks(path):
         if kind == b"IHDR":
             header = body
         elif kind == b"IDAT":
