@@ -9,8 +9,8 @@ Only 8-bit RGB and RGBA pictures without interlacing or transparency chunks are 
 rest is refused, as the toolkit would read it into other pixels than these.
     scripts/embed-pictures.py OUTPUT PREFIX FILE...
 OUTPUT gets one array for each scale of the FILEs (pixels_1x, pixels_2x, ...) and the table
-builtInPictures of BuiltInPicture entries {path, width, height, pixels}, where path is PREFIX
-followed by the file's name; the code that includes OUTPUT defines BuiltInPicture and
+builtInPictures of BuiltInPicture entries {path, width, height, scale, pixels}, where path is
+PREFIX followed by the file's name and scale the N of a name "name@Nx.png", else 1; the code that includes OUTPUT defines BuiltInPicture and
 pictureGroupAlignment.
 """
 
@@ -93,7 +93,9 @@ def source(prefix, files):
         group = groups.setdefault(scale, [])
         offset = sum(len(values) for _, values in group)
         group.append((f"{name}, {width} x {height}", [f"0x{word:08x}" for word in words(width, step, rows)]))
-        table.append(f'    {{"{prefix}{name}", {width}, {height}, pixels_{scale}x + {offset}}},\n')
+        table.append(
+            f'    {{"{prefix}{name}", {width}, {height}, {scale}, pixels_{scale}x + {offset}}},\n'
+        )
     for scale, group in groups.items():
         # One array for the pictures of a scale ("name.png", "name@2x.png"), so that they lie
         # together, aligned as the including code asks (pictureGroupAlignment).

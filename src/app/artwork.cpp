@@ -16,6 +16,8 @@ struct BuiltInPicture
     const char *path;
     int width;
     int height;
+    // The N of a name "name@Nx.png", else 1.
+    int scale;
     const quint32 *pixels;
 };
 
@@ -41,22 +43,6 @@ const BuiltInPicture *builtIn(const QString &path)
     return nullptr;
 }
 
-// The scale a file's name gives its picture as QImageReader reads it: 2 to 9 for "name@2x.png"
-// to "name@9x.png", else 1.
-int scaleInName(const QString &path)
-{
-    if (!qEnvironmentVariableIsEmpty("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING")) {
-        return 1;
-    }
-    const QStringView name = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
-    const QStringView stem = name.left(name.indexOf(u'.'));
-    if (stem.size() < 3 || stem.at(stem.size() - 3) != u'@' || stem.back() != u'x') {
-        return 1;
-    }
-    const char16_t digit = stem.at(stem.size() - 2).unicode();
-    return digit >= u'2' && digit <= u'9' ? digit - u'0' : 1;
-}
-
 } // namespace
 
 QPixmap Artwork::pixmap(const QString &path)
@@ -70,8 +56,9 @@ QPixmap Artwork::pixmap(const QString &path)
         // variants for screens at a higher scale take one, as the toolkit's reader gives it
         // them: without it an icon would copy them each time it is painted, to give them that
         // scale.
-        if (const int scale = scaleInName(path); scale > 1) {
-            image.setDevicePixelRatio(scale);
+        if (picture->scale > 1
+            && qEnvironmentVariableIsEmpty("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING")) {
+            image.setDevicePixelRatio(picture->scale);
         }
         return QPixmap::fromImage(std::move(image));
     }
