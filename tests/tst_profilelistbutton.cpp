@@ -151,14 +151,14 @@ void TestProfileListButton::entries()
     QCOMPARE(checkedEntry(), current);
 }
 
-// The menu is made when it opens, from the tabs as they are then: none of their changes
-// before costs anything, and every change shows.
+// The menu is made at the first click and filled when it opens, from the tabs as they are
+// then: none of their changes before costs anything, and every change shows.
 void TestProfileListButton::filledWhenOpened()
 {
     showTabs({QStringLiteral("Mum"), QStringLiteral("Dad")}, 0);
-    auto *menu = button->findChild<QMenu *>();
-    QVERIFY(menu->actions().isEmpty());
-    QVERIFY(open());
+    QVERIFY(!button->findChild<QMenu *>());
+    QMenu *menu = open();
+    QVERIFY(menu);
     QCOMPARE(entryTexts(), QStringList({QStringLiteral("Mum"), QStringLiteral("Dad")}));
     menu->close();
 

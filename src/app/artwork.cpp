@@ -1,5 +1,6 @@
 #include "artwork.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -62,7 +63,13 @@ QPixmap Artwork::pixmap(const QString &path)
         }
         return QPixmap::fromImage(std::move(image));
     }
-    QImageReader reader(path, QByteArrayLiteral("png"));
+    // Unbuffered: nothing else before the first frame runs a read buffer's code, and the files
+    // read here are embedded, so every read is a copy from memory without a system call.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        return {};
+    }
+    QImageReader reader(&file, QByteArrayLiteral("png"));
     // Without detection the reader asks only a plugin named "png", which does not exist, and
     // then takes the built-in one.
     reader.setAutoDetectImageFormat(false);

@@ -10,8 +10,6 @@
 ProfileListButton::ProfileListButton(EditableTabWidget *tabs, QWidget *parent)
     : QToolButton(parent)
     , tabs(tabs)
-    , list(new QMenu(this))
-    , entries(new QActionGroup(list))
 {
     // A drawn arrow rather than a picture: it is sharp at every scale and needs no artwork.
     // The menu opens from a click, not as the button's own menu, which would draw a second,
@@ -20,12 +18,22 @@ ProfileListButton::ProfileListButton(EditableTabWidget *tabs, QWidget *parent)
     setIconSize(QSize(12, 26));
     setAccessibleName(tr("All profiles"));
     setToolTip(tr("List all profiles"));
-    connect(list, &QMenu::aboutToShow, this, &ProfileListButton::fillMenu);
     connect(this, &QToolButton::clicked, this,
-            [this] { list->popup(mapToGlobal(rect().bottomLeft())); });
+            [this] { listMenu()->popup(mapToGlobal(rect().bottomLeft())); });
 }
 
 ProfileListButton::~ProfileListButton() = default;
+
+QMenu *ProfileListButton::listMenu()
+{
+    // Made at the first click, so that the start, which shows no menu, runs none of its code.
+    if (!list) {
+        list = new QMenu(this);
+        entries = new QActionGroup(list);
+        connect(list, &QMenu::aboutToShow, this, &ProfileListButton::fillMenu);
+    }
+    return list;
+}
 
 void ProfileListButton::fillMenu()
 {

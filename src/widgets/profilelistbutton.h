@@ -10,10 +10,10 @@ class QMenu;
 // one checked; choosing one makes it current. With many profiles the tab bar shows only some of
 // them at a time, and this is the one place that shows them all.
 //
-// The menu is filled each time it opens, from the tab set as it is then: adding, closing,
-// moving or renaming tabs costs nothing here, so restoring hundreds of profiles pays nothing for
-// it. Space or Return on the focused button opens the menu, the arrow keys pick and Return
-// chooses.
+// The menu is made at the first click and filled each time it opens, from the tab set as it is
+// then: adding, closing, moving or renaming tabs costs nothing here, so restoring hundreds of
+// profiles pays nothing for it. Space or Return on the focused button opens the menu, the arrow
+// keys pick and Return chooses.
 class ProfileListButton : public QToolButton
 {
     Q_OBJECT
@@ -28,9 +28,10 @@ public:
     static constexpr int LongestEntry = 60;
 
 private:
+    QMenu *listMenu();
     void fillMenu();
 
     EditableTabWidget *tabs;
-    QMenu *list;
-    QActionGroup *entries;
+    QMenu *list = nullptr;
+    QActionGroup *entries = nullptr;
 };
