@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
+#include <sched.h>
 
 FontWarmUp::FontWarmUp()
 {
@@ -10,7 +11,19 @@ FontWarmUp::FontWarmUp()
     // threads the toolkit starts keep one each as well. Shared, the heap stays the size it has
     // when the main thread reads the configuration itself.
     mallopt(M_ARENA_MAX, 1);
-    reader = std::thread([] { FcInit(); });
+    reader = std::thread([startingCpu = sched_getcpu()] {
+        // Kept off the processor the main thread is on: sharing it, the reading would run
+        // whenever the main thread waits for the display, and the main thread, woken, would
+        // wait for the processor in turn (1 to 2 ms of its start here).
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (startingCpu >= 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0
+            && CPU_ISSET(startingCpu, &allowed) && CPU_COUNT(&allowed) > 1) {
+            CPU_CLR(startingCpu, &allowed);
+            sched_setaffinity(0, sizeof allowed, &allowed);
+        }
+        FcInit();
+    });
 }
 
 FontWarmUp::~FontWarmUp()
