@@ -167,7 +167,9 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 31;
+    // On a shared host the median of 31 pairs moved by 3 % from one run to the next; of 61, by
+    // about half that.
+    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 61;
     constexpr int warmups = 3;
 
     MapWatcher watcher;
