@@ -12,9 +12,9 @@ FontWarmUp::FontWarmUp()
     // when the main thread reads the configuration itself.
     mallopt(M_ARENA_MAX, 1);
     reader = std::thread([startingCpu = sched_getcpu()] {
-        // Kept off the processor the main thread is on: sharing it, the reading would run
-        // whenever the main thread waits for the display, and the main thread, woken, would
-        // wait for the processor in turn (1 to 2 ms of its start here).
+        // Kept off the processor the main thread is on: sharing it, the reading took it over
+        // whenever the main thread waited for the display, and kept it for its time slice
+        // while the main thread, woken by the reply, waited in turn (1 to 2 ms of the start).
         cpu_set_t allowed;
         CPU_ZERO(&allowed);
         if (startingCpu >= 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0
