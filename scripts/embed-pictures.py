@@ -10,8 +10,8 @@ rest is refused, as the toolkit would read it into other pixels than these.
     scripts/embed-pictures.py OUTPUT PREFIX FILE...
 OUTPUT gets one array for each scale of the FILEs (pixels_1x, pixels_2x, ...) and the table
 builtInPictures of BuiltInPicture entries {path, width, height, scale, pixels}, where path is
-PREFIX followed by the file's name and scale the N of a name "name@Nx.png", else 1; the code that includes OUTPUT defines BuiltInPicture and
-pictureGroupAlignment.
+PREFIX followed by the file's name and scale the N of a name "name@Nx.png", else 1; the code
+that includes OUTPUT defines BuiltInPicture and pictureGroupAlignment.
 """
 
 import os

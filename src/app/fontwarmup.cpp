@@ -16,9 +16,8 @@ FontWarmUp::FontWarmUp()
         // whenever the main thread waited for the display, and kept it for its time slice
         // while the main thread, woken by the reply, waited in turn (1 to 2 ms of the start).
         cpu_set_t allowed;
-        CPU_ZERO(&allowed);
         if (startingCpu >= 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0
-            && CPU_ISSET(startingCpu, &allowed) && CPU_COUNT(&allowed) > 1) {
+            && CPU_COUNT(&allowed) > 1) {
             CPU_CLR(startingCpu, &allowed);
             sched_setaffinity(0, sizeof allowed, &allowed);
         }
