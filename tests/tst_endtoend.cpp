@@ -80,7 +80,6 @@ class TestEndToEnd : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void personAtWork();
     void endedBySignal_data();
     void endedBySignal();
@@ -155,8 +154,6 @@ private:
     // stored position.
     QPoint startAt(QPoint stored);
 
-    QTemporaryDir windowManagerHome;
-    QProcess windowManager;
     QString xdotool;
     QString wmctrl;
 };
@@ -167,43 +164,11 @@ void TestEndToEnd::initTestCase()
     QVERIFY2(QFile::exists(tavrinPath), qPrintable(tavrinPath));
     xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     wmctrl = QStandardPaths::findExecutable(QStringLiteral("wmctrl"));
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    QVERIFY2(!xdotool.isEmpty() && !wmctrl.isEmpty() && !openbox.isEmpty(),
-             "xdotool, wmctrl and openbox are needed (scripts/debian-packages.txt)");
-
-    // The window manager keeps its log under its home, which is therefore one of the test's.
-    QVERIFY(windowManagerHome.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), windowManagerHome.path());
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"),
-                       windowManagerHome.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                       windowManagerHome.filePath(QStringLiteral("config")));
-    windowManager.setProcessEnvironment(environment);
-    windowManager.setProcessChannelMode(QProcess::ForwardedChannels);
-    // Openbox takes the screen, and wmctrl sees it, before it manages windows: a window mapped
-    // in between is never shown. It runs its start-up command only once it manages them, which
-    // is what the tests wait for. It parses the command as a shell would, hence the quotes.
-    const QString started = windowManagerHome.filePath(QStringLiteral("started"));
-    QString quoted = started;
-    quoted.replace(u'\'', QStringLiteral("'\\''"));
-    windowManager.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                                  QStringLiteral("touch '%1'").arg(quoted)});
-    QVERIFY(windowManager.waitForStarted());
-    const QDeadlineTimer deadline(60000);
-    while (!QFile::exists(started)) {
-        QVERIFY2(windowManager.state() == QProcess::Running,
-                 "openbox ended at its start; its messages are in the test's output above");
-        QVERIFY2(!deadline.hasExpired(), "openbox did not start within a minute; its messages "
-                                         "are in the test's output above");
-        QTest::qWait(50);
-    }
-}
-
-void TestEndToEnd::cleanupTestCase()
-{
-    windowManager.terminate();
-    windowManager.waitForFinished();
+    QVERIFY2(!xdotool.isEmpty() && !wmctrl.isEmpty(),
+             "xdotool and wmctrl are needed (scripts/debian-packages.txt)");
+    // The window manager is run_in_xvfb.sh's, which waits until it manages windows.
+    QVERIFY2(run(wmctrl, {QStringLiteral("-m")}).contains(QLatin1String("Openbox")),
+             "needs openbox managing the display (tests/run_in_xvfb.sh --window-manager)");
 }
 
 QString TestEndToEnd::run(const QString &program, const QStringList &arguments)
