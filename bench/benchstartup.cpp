@@ -22,8 +22,8 @@
 #include <memory>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -129,7 +129,9 @@ public:
             != 0) {
             return false;
         }
-        const int exitFd = pidfd_open(pid, 0);
+        // The system call itself: Debian 12's first point releases declare the libc wrapper
+        // without C linkage, so a C++ program that calls it does not link there.
+        const int exitFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
         if (exitFd == -1) {
             waitpid(pid, nullptr, 0);
             return false;

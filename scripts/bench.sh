@@ -9,9 +9,9 @@ cd "$(dirname "$0")/.."
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-scripts/install-packages.sh scripts/debian-packages.txt
+scripts/install-packages.sh scripts/debian-packages.txt scripts/bench-packages.txt
 # The benchmarks measure the build the package ships, configured as the other commands do.
-if ! scripts/dev.sh build >"$scratch/build" 2>&1; then
+if ! { scripts/dev.sh build && cmake --build build --target benchmarks; } >"$scratch/build" 2>&1; then
     cat "$scratch/build" >&2
     exit 1
 fi

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Tavrin, builds it and then starts it, tests it or packages it.
-#   scripts/dev.sh run       install what is missing, build, start the program
+#   scripts/dev.sh run       install what is missing, build the program alone, start it
 #   scripts/dev.sh build     install what is missing, build
 #   scripts/dev.sh test      install what is missing, build, run the whole test suite, then build
 #                            and run it again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                            then build for Windows and run the Windows tests under Wine (see
 #                            scripts/windows.sh: skipped, with one line saying why, only when the
 #                            toolkit for Windows is not cached and there is no time to build it)
-#                            test ends with one line per pass (Linux, sanitizers, Windows) and
-#                            its minutes, also when a pass fails
+#                            each pass ends with what its tests skipped and why; test ends with
+#                            one line per pass (Linux, sanitizers, Windows) and its minutes, also
+#                            when a pass fails
 #   scripts/dev.sh sanitize  only the second half of test: the suite under the sanitizers
 #   scripts/dev.sh package   install what is missing, build, write build/tavrin_VERSION_amd64.deb
 set -euo pipefail
@@ -50,6 +51,7 @@ sanitize() {
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON
     cmake --build build-asan
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+    scripts/list-skips.sh build-asan
 }
 
 if [ "$mode" = sanitize ]; then
@@ -72,12 +74,18 @@ buildflag() {
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS=$(buildflag CPPFLAGS) $(buildflag CXXFLAGS)" \
     "-DCMAKE_EXE_LINKER_FLAGS=$(buildflag LDFLAGS)"
+
+if [ "$mode" = run ]; then
+    # The program alone: nothing optional (tests, packaging checks) can keep it from starting.
+    cmake --build build --target tavrin
+    exec build/tavrin
+fi
 cmake --build build
 
 case "$mode" in
-run) exec build/tavrin ;;
 test)
     ctest --test-dir build --output-on-failure -j "$(nproc)"
+    scripts/list-skips.sh build
     end_pass
     begin_pass Sanitizer
     sanitize

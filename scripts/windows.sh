@@ -114,11 +114,6 @@ toolkit_paths() {
 }
 
 install_packages() {
-    # NSIS installers are 32-bit programs, which Wine runs with its i386 half.
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        echo "windows.sh: adding the i386 architecture for Wine's 32-bit half"
-        "${sudo[@]}" dpkg --add-architecture i386
-    fi
     scripts/install-packages.sh scripts/debian-packages.txt scripts/windows-packages.txt
 }
 
@@ -321,6 +316,28 @@ run_tests() {
     if ! ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" 2>&1 | tee "$log"; then
         fail "step 'running the Windows tests' failed; its log is $log"
     fi
+    scripts/list-skips.sh "$build_dir"
+}
+
+# Whether Wine starts a program at all, in a prefix and a home of its own, before anything is
+# built for it: a host that cannot (Wine missing, no prefix made, no 64-bit program run) fails
+# the pass with one line that names the cause, rather than with every test.
+check_wine() {
+    local check=$build_dir/wine-check output
+    source scripts/wine-loader.sh
+    [ -x "$wine" ] || fail "this host cannot run Wine: $wine is missing (Debian package wine64)"
+    rm -rf "$check"
+    mkdir -p "$check/home"
+    output=$(HOME=$check/home WINEPREFIX=$check/prefix WINEDEBUG=-all \
+        WINEDLLOVERRIDES=mscoree,mshtml= timeout 300 "$wine" cmd /c echo Wine runs 2>&1 </dev/null) ||
+        true
+    WINEPREFIX=$check/prefix wineserver -k 2>/dev/null || true
+    rm -rf "$check"
+    if ! grep -q '^Wine runs' <<<"${output//$'\r'/}"; then
+        fail "this host cannot run Wine: $(grep -v '^[[:space:]]*$' <<<"$output" | tail -n 1 ||
+            echo "$wine printed nothing")"
+    fi
+    echo "windows.sh: Wine runs 64-bit programs here"
 }
 
 # Whether the toolkit could be built within CI's 90 minutes, given the seconds the run has used
@@ -388,6 +405,7 @@ test | ci)
     fi
     start=$SECONDS
     install_packages
+    check_wine
     toolkit_paths
     build_toolkit
     toolkit_source

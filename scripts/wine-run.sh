@@ -10,6 +10,7 @@
 #   scripts/wine-run.sh --stop PREFIX
 #       ends the prefix's Wine server and whatever still runs in it
 set -euo pipefail
+source "$(dirname "$0")/wine-loader.sh"
 
 if [ "${1:-}" = --stop ]; then
     [ $# -eq 2 ] || {
@@ -65,23 +66,30 @@ export WINEPATH=$wine_path
 mkdir -p "$(dirname "$prefix")"
 (
     flock 9
-    # What stays running must not hold the lock.
+    # What stays running must not hold the lock. A prefix that the 64-bit loader did not make
+    # (one left by a build that ran Wine's 32-bit half) is made afresh.
+    stamp=$prefix/.made-by-wine64
+    if [ -f "$prefix/system.reg" ] && [ ! -f "$stamp" ]; then
+        wineserver -k || true
+        rm -rf "$prefix"
+    fi
     if [ ! -f "$prefix/system.reg" ]; then
-        wineboot --init 9>&-
+        "$wine" wineboot --init 9>&-
         wineserver -w
+        touch "$stamp"
     fi
     if $alone; then
         wineserver 9>&-
     else
         wineserver -p30 9>&- || [ $? -eq 2 ] # 2: it runs already
     fi
-    wine cmd /c exit 9>&-
+    "$wine" cmd /c exit 9>&-
 ) 9>"$prefix.lock" </dev/null >/dev/null 2>&1
 
 if $alone; then
     status=0
-    wine "$@" || status=$?
+    "$wine" "$@" || status=$?
     wineserver -w
     exit $status
 fi
-exec wine "$@"
+exec "$wine" "$@"

@@ -12,13 +12,13 @@
 ;
 ; Exit statuses besides NSIS's own (1 cancelled, also when Tavrin was not closed, 2 aborted):
 ; 3 Tavrin still runs, 4 a newer version is installed.
-Unicode true
+; A 64-bit installer, as the program is: 32-bit Windows refuses to start it at all.
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include MUI2.nsh
-!include x64.nsh
 !include FileFunc.nsh
 !include LogicLib.nsh
 !include TextFunc.nsh
@@ -61,8 +61,6 @@ BrandingText "${PRODUCT} ${FULL_VERSION}"
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Spanish"
 
-LangString NEEDS_64_BIT ${LANG_ENGLISH} "${PRODUCT} needs a 64-bit edition of Windows."
-LangString NEEDS_64_BIT ${LANG_SPANISH} "${PRODUCT} necesita una edición de 64 bits de Windows."
 LangString SHORTCUT_COMMENT ${LANG_ENGLISH} "Time between two dates, seven ways at once"
 LangString SHORTCUT_COMMENT ${LANG_SPANISH} "El tiempo entre dos fechas, de siete maneras a la vez"
 LangString RUN_TAVRIN ${LANG_ENGLISH} "Run ${PRODUCT}"
@@ -227,14 +225,10 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "© 2026 ${PUBLISHER}"
 !insertmacro RUNNING_TAVRIN "un."
 
 Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_OK|MB_ICONSTOP "$(NEEDS_64_BIT)" /SD IDOK
-        Abort
-    ${EndIf}
     SetRegView 64
     SetShellVarContext all
     ; An earlier installation is updated where it is, unless /D names a folder. The entry is
-    ; read here rather than by InstallDirRegKey, which looks in the 32-bit view of the registry.
+    ; read here, in the registry view that the installation writes to.
     ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $0 != ""
     ${AndIf} $INSTDIR == "$PROGRAMFILES64\${PRODUCT}"

@@ -17,6 +17,13 @@ set -euo pipefail
 setup=$1 portable=$2 shortcutinfo=$3 version=$4
 make_installer=("${@:5:5}")
 source "$(dirname "$0")/wine-session.sh"
+
+# is_64_bit_program FILE: whether FILE is a 64-bit Windows program, as the installer and its
+# uninstaller must be (Wine runs them with its 64-bit half alone).
+is_64_bit_program() {
+    [[ $(file -b "$1") == "PE32+ executable (GUI) x86-64"* ]]
+}
+is_64_bit_program "$setup" || fail "the installer is not a 64-bit program: $(file -b "$setup")"
 wine_session_start "${10}"
 
 # The system's language picks the installer's texts, as its window title shows; English
@@ -24,7 +31,7 @@ wine_session_start "${10}"
 for case in "en_US.UTF-8=Tavrin Setup" "es_ES.UTF-8=Instalación de Tavrin" \
     "es_MX.UTF-8=Instalación de Tavrin" "de_DE.UTF-8=Tavrin Setup"; do
     locale=${case%%=*} caption=${case#*=}
-    env LC_ALL="$locale" wine "$setup" >/dev/null 2>&1 &
+    env LC_ALL="$locale" "$wine" "$setup" >/dev/null 2>&1 &
     installer=$!
     # The installer's window title ends in a space.
     find_window "$caption ?" 60 >/dev/null || fail "no window \"$caption\" under $locale"
@@ -35,7 +42,7 @@ done
 run_wine "$setup" /S || fail "the silent install failed"
 wineserver --wait
 
-# Wine starts its own reg.exe as a 32-bit program, which sees the 32-bit view unless told.
+# The registry's 64-bit view, where the 64-bit installer writes, whatever reg.exe's own word size.
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrin'
 # read_entry: reads the uninstall entry, whose values value NAME then gives.
 read_entry() {
@@ -66,6 +73,8 @@ grep -qxE "[[:space:]]+\(Default\)[[:space:]]+REG_SZ[[:space:]]+${install_dir//\
     <<<"$app_paths" || fail "the App Paths entry is $app_paths"
 
 installed=$(windows_path_to_unix "$install_dir")
+is_64_bit_program "$installed/uninstall.exe" ||
+    fail "the uninstaller is not a 64-bit program: $(file -b "$installed/uninstall.exe")"
 (cd "$portable" && find . -type f | sort) >"$session_dir/expected-files"
 (cd "$installed" && find . -type f ! -name uninstall.exe ! -name installed-files.txt | sort) \
     >"$session_dir/installed-files"
@@ -94,7 +103,7 @@ for expected in "target=$install_dir\\tavrin.exe" "working_folder=$install_dir" 
 done
 
 # The installed program, started as the shortcut starts it, saves its settings when closed.
-(cd "$installed" && exec env LC_ALL="$wine_language" wine tavrin.exe) &
+(cd "$installed" && exec env LC_ALL="$wine_language" "$wine" tavrin.exe) &
 tavrin=$!
 window=$(find_window Tavrin 60) || fail "the installed program showed no window"
 close_and_wait "$window" "$tavrin"
@@ -104,7 +113,7 @@ settings=$(profile_folder)/.tavrin/tavrin.ini
 # start_installed: starts the installed program as the shortcut does, adds a profile; sets
 # tavrin and window.
 start_installed() {
-    (cd "$installed" && exec env LC_ALL="$wine_language" wine tavrin.exe) &
+    (cd "$installed" && exec env LC_ALL="$wine_language" "$wine" tavrin.exe) &
     tavrin=$!
     window=$(find_window Tavrin 60) || fail "the installed program showed no window"
     xdotool key --clearmodifiers ctrl+t

@@ -20,7 +20,7 @@ folder=$session_dir/unpacked/$(basename "$zip" .zip)
 
 # start: starts the program from its folder, as Explorer does; sets tavrin and window.
 start() {
-    (cd "$folder" && exec env LC_ALL="$wine_language" wine tavrin.exe) &
+    (cd "$folder" && exec env LC_ALL="$wine_language" "$wine" tavrin.exe) &
     tavrin=$!
     window=$(find_window Tavrin 60) || fail "the program showed no window"
 }
@@ -42,7 +42,7 @@ geometry() {
 # A copy of the catalog check beside tavrin.exe, started from the folder as tavrin.exe is, on
 # a Mexican Spanish system: both catalogs fall back from es_MX to es.
 cp "$catalogcheck" "$folder/"
-catalogs=$(cd "$folder" && env LC_ALL=es_MX.UTF-8 wine "$(basename "$catalogcheck")" | tr -d '\r') ||
+catalogs=$(cd "$folder" && env LC_ALL=es_MX.UTF-8 "$wine" "$(basename "$catalogcheck")" | tr -d '\r') ||
     fail "the catalog check did not run in the unpacked folder"
 rm "$folder/$(basename "$catalogcheck")"
 for expected in locale=es_MX "program=Nuevo perfil" toolkit=Cancelar; do
@@ -61,7 +61,7 @@ in_console() {
     local locale=$1
     shift
     (cd "$folder" && LOCPATH=$session_dir/locales LC_ALL=$locale \
-        script -qec "wine cmd /c tavrin.exe $*" /dev/null) </dev/null | tr -d '\r' |
+        script -qec "$wine cmd /c tavrin.exe $*" /dev/null) </dev/null | tr -d '\r' |
         sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g'
 }
 version=$(basename "$folder")
@@ -106,7 +106,7 @@ start
 # from the task bar and the second ends with success.
 xdotool windowminimize --sync "$window"
 status=0
-(cd "$folder" && exec env LC_ALL="$wine_language" timeout 60 wine tavrin.exe) || status=$?
+(cd "$folder" && exec env LC_ALL="$wine_language" timeout 60 "$wine" tavrin.exe) || status=$?
 [ "$status" -eq 0 ] || fail "a second start ended with status $status"
 sleep 1
 visible=$(xdotool search --onlyvisible --name '^Tavrin$' | paste -sd' ')

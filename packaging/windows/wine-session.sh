@@ -5,6 +5,8 @@
 # Wine server is stopped when the test ends; the prefix, over 1 GB, is removed when it passed.
 #   source wine-session.sh; wine_session_start WORKDIR
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-loader.sh"
+
 wine_session_start() {
     session_dir=$1
     rm -rf "$session_dir"
@@ -25,7 +27,7 @@ wine_session_start() {
     wmctrl -m >/dev/null 2>&1 || fail "no window manager runs in the X server"
 
     local start=$SECONDS
-    wineboot --init >"$session_dir/wineboot.log" 2>&1 || fail "wineboot failed"
+    "$wine" wineboot --init >"$session_dir/wineboot.log" 2>&1 || fail "wineboot failed"
     wineserver --wait
     echo "created the Wine prefix in $((SECONDS - start)) s"
 }
@@ -48,12 +50,12 @@ fail() {
 
 # run_wine ARGUMENTS...: wine in the system language wine_language.
 run_wine() {
-    env LC_ALL="$wine_language" wine "$@"
+    env LC_ALL="$wine_language" "$wine" "$@"
 }
 
 # windows_path_to_unix PATH: the host's path of a path inside the prefix.
 windows_path_to_unix() {
-    winepath --unix "$1" 2>/dev/null
+    "$wine" winepath --unix "$1" 2>/dev/null
 }
 
 # profile_folder: the host's path of the Windows user's profile folder (%USERPROFILE%).
