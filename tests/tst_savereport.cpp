@@ -1,4 +1,5 @@
 #include "savereport.h"
+#include "tavrinmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,7 +204,7 @@ void TestSaveReport::unattendedEnd()
     std::fflush(stderr);
     const int keptStderr = ::dup(STDERR_FILENO);
     QVERIFY(std::freopen(qPrintable(errorsFile), "w", stderr));
-    const bool result = SaveReport::settle(settings, true);
+    const bool result = saveUnattended(settings);
     std::fflush(stderr);
     ::dup2(keptStderr, STDERR_FILENO);
     ::close(keptStderr);

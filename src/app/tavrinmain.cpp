@@ -102,5 +102,15 @@ int tavrinMain(int &argc, char **argv)
     }
     // The run ended with the window open (a signal, the session's end): the window put the
     // profiles into the settings when it was destroyed.
-    return SaveReport::settle(settings, shutdownWatcher.unattended()) ? status : EXIT_FAILURE;
+    return saveUnattended(settings) ? status : EXIT_FAILURE;
+}
+
+bool saveUnattended(QSettings &settings)
+{
+    const QString message = SaveReport::writeOut(settings);
+    if (message.isEmpty()) {
+        return true;
+    }
+    ConsoleOutput::write(stderr, message + QLatin1Char('\n'));
+    return false;
 }

@@ -1,11 +1,8 @@
 #include "savereport.h"
 
-#include "consoleoutput.h"
-
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QSettings>
 
 #ifdef Q_OS_WIN
@@ -150,17 +147,4 @@ QString SaveReport::reason(const QString &fileName, int error)
     default:
         return systemMessage(error);
     }
-}
-
-bool SaveReport::settle(QSettings &settings, bool unattended)
-{
-    const QString message = writeOut(settings);
-    if (message.isEmpty()) {
-        return true;
-    }
-    ConsoleOutput::write(stderr, message + QLatin1Char('\n'));
-    if (!unattended) {
-        QMessageBox::warning(nullptr, QStringLiteral("Tavrin"), message);
-    }
-    return false;
 }

@@ -18,14 +18,9 @@ public:
     explicit ShutdownWatcher(QObject *parent = nullptr);
     ~ShutdownWatcher() override;
 
-    // Whether the run is ending without a user at the screen to read a dialog: the session
-    // ended or a signal arrived.
-    bool unattended() const;
-
 private:
     void endLoop();
 
-    bool sessionEnding = false;
 #ifdef Q_OS_UNIX
     UnixSignalWatcher *signalWatcher = nullptr;
 #endif

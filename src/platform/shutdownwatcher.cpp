@@ -19,7 +19,6 @@ ShutdownWatcher::ShutdownWatcher(QObject *parent)
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
         if (manager.allowsInteraction()) {
             manager.release();
-            sessionEnding = true;
             endLoop();
         }
     });
@@ -38,14 +37,4 @@ void ShutdownWatcher::endLoop()
     // screen does, and may ask what to do about a failed save. This end leaves the window open,
     // and the save without questions to its destructor.
     QCoreApplication::exit(0);
-}
-
-bool ShutdownWatcher::unattended() const
-{
-#ifdef Q_OS_UNIX
-    if (signalWatcher->receivedSignal() != 0) {
-        return true;
-    }
-#endif
-    return sessionEnding;
 }

@@ -20,8 +20,4 @@ public:
     // the system's error code says: errno, or on Windows the system's own error code, which
     // the C library's errno does not follow.
     static QString reason(const QString &fileName, int error);
-
-    // Writes out the settings and tells the user of a failure: always on standard error, and in
-    // a dialog unless no one is at the screen. Whether the file was written.
-    static bool settle(QSettings &settings, bool unattended);
 };
