@@ -12,9 +12,9 @@ ClosedProfiles::ClosedProfiles(QWidget *window)
     window->addAction(reopen);
     connect(reopen, &QAction::triggered, this, [this] {
         if (!closed.isEmpty() && roomForMore) {
-            const Profile profile = closed.takeLast();
+            const Closed last = closed.takeLast();
             update();
-            emit reopenRequested(profile);
+            emit reopenRequested(last.profile, last.index);
         }
     });
     update();
@@ -22,14 +22,14 @@ ClosedProfiles::ClosedProfiles(QWidget *window)
 
 ClosedProfiles::~ClosedProfiles() = default;
 
-void ClosedProfiles::remember(const Profile &profile)
+void ClosedProfiles::remember(const Profile &profile, int index)
 {
     // Holding Ctrl+W on the last tab closes a fresh one at every key repeat; the oldest go
     // first, long after anyone would go back to them.
     if (closed.size() == MaxKept) {
         closed.removeFirst();
     }
-    closed.append(profile);
+    closed.append({profile, index});
     update();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDate>
+#include "profile.h"
+
 #include <QList>
 #include <QObject>
-#include <QString>
 
 class QAction;
 class QWidget;
@@ -18,15 +18,6 @@ class ClosedProfiles : public QObject
     Q_DISABLE_COPY_MOVE(ClosedProfiles)
 
 public:
-    struct Profile
-    {
-        QString title;
-        QDate initialDate;
-        QDate endDate;
-        // Where its tab was when it was closed.
-        int index = 0;
-    };
-
     // How many closed profiles are kept, the most recent.
     static constexpr int MaxKept = 300;
 
@@ -35,17 +26,25 @@ public:
     ~ClosedProfiles() override;
 
     QAction *reopenAction() const { return reopen; }
-    void remember(const Profile &profile);
+    // The profile of a tab closed at the given index.
+    void remember(const Profile &profile, int index);
     void setRoomForMore(bool room);
 
 signals:
     // The profile is no longer kept here: whoever receives it brings it back.
-    void reopenRequested(const ClosedProfiles::Profile &profile);
+    void reopenRequested(const Profile &profile, int index);
 
 private:
+    struct Closed
+    {
+        Profile profile;
+        // Where its tab was.
+        int index = 0;
+    };
+
     void update();
 
-    QList<Profile> closed;
+    QList<Closed> closed;
     QAction *reopen;
     bool roomForMore = true;
 };

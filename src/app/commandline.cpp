@@ -20,12 +20,6 @@ namespace {
 
 enum class Request { Run, Help, Version, Report, Between, Mistake, LeftToToolkit };
 
-// Dates as the page's editors show them: the locale's short format with a four-digit year.
-QString shownDateFormat()
-{
-    return DateEdit::fourDigitYearFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
-}
-
 // A calendar date in the ISO 8601 form YYYY-MM-DD, and nothing else: no time, no week date.
 QDate isoDate(const QString &text)
 {
@@ -147,7 +141,7 @@ private:
         }
         const QDate today = Clock::today();
         const QLocale locale = QLocale::system();
-        const QString dateFormat = shownDateFormat();
+        const QString dateFormat = DateEdit::shownFormat(locale);
         QString text;
         for (const Profile &profile : profiles) {
             if (!text.isEmpty()) {

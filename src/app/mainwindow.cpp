@@ -182,7 +182,7 @@ void MainWindow::deleteTab(int index)
     if (!page) {
         return;
     }
-    closed_profiles->remember({tabs->tabTitle(index), page->initialDate(), page->endDate(), index});
+    closed_profiles->remember({tabs->tabTitle(index), page->initialDate(), page->endDate()}, index);
     tabs->removeTab(index);
     delete page;
     if (tabs->count() <= 0) {
@@ -194,10 +194,10 @@ void MainWindow::deleteTab(int index)
     updateRoom();
 }
 
-void MainWindow::reopenTab(const ClosedProfiles::Profile &profile)
+void MainWindow::reopenTab(const Profile &profile, int closedAt)
 {
     TavrinWidget *page = newPage();
-    const int index = tabs->insertTab(qMin(profile.index, tabs->count()), page, QString());
+    const int index = tabs->insertTab(qMin(closedAt, tabs->count()), page, QString());
     tabs->setTabTitle(index, profile.title);
     page->setInitialDate(profile.initialDate);
     page->setEndDate(profile.endDate);

@@ -37,7 +37,9 @@ public:
     enum class ClosingSave { NotMade, Written, Discarded };
     ClosingSave closingSave() const { return closing_save; }
 
-    // Profiles ever created through addTab(), carried from run to run.
+    // Profiles ever created through addTab(), carried from run to run. Nothing in this program
+    // reads it, but the settings file has always kept it, and earlier releases read it back and
+    // go on counting: it stays so that their count is not reset.
     int profileCount() const { return profile_count; }
 
 protected slots:
@@ -54,7 +56,7 @@ private:
     // A page whose pane's Copy Report copies its tab's report.
     TavrinWidget *newPage();
     void copyReport(int index) const;
-    void reopenTab(const ClosedProfiles::Profile &profile);
+    void reopenTab(const Profile &profile, int closedAt);
     // Greys out what would make a profile past the limit, and says why.
     void updateRoom();
 

@@ -1,5 +1,6 @@
 #include "retrysavedialog.h"
 
+#include "consoleoutput.h"
 #include "profilestore.h"
 
 #include <QPushButton>
@@ -34,7 +35,7 @@ bool RetrySaveDialog::writeOut(ProfileStore &store, QWidget *parent)
         }
         RetrySaveDialog dialog(message, parent);
         if (!dialog.retry()) {
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+            ConsoleOutput::write(stderr, message + QLatin1Char('\n'));
             return false;
         }
     }

@@ -4,9 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-// A report taken out of the program: to the clipboard, as plain text and as HTML that needs
-// nothing of Tavrin's to show, and to the terminal. It holds the lines the page's pane shows,
-// without the pane's pictures, below a heading of the caller's (a title, labelled dates).
+// The one rendering of a report: the HTML of the page's pane, and the report taken out of the
+// program, to the clipboard as plain text and as HTML that needs nothing of Tavrin's to show,
+// and to the terminal. It holds the lines the pane shows, below a heading of the caller's (a
+// title, labelled dates) that only what is taken out carries.
 class ReportText
 {
 public:
@@ -15,6 +16,8 @@ public:
     ReportText(const QStringList &heading, const QDate &initial, const QDate &end,
                const QDate &today);
 
+    // The pane's rich text: the report alone, with the program's pictures as its bullets.
+    QString paneHtml() const;
     // The heading's lines, then the report's, each ended by a line break.
     QString plainText() const;
     // The same as a whole HTML document, every text escaped.
@@ -26,7 +29,7 @@ public:
 
 private:
     QStringList heading;
-    // The seven lines and the countdown, or the one line of the error.
+    // The seven lines and the countdown; empty when the end lies before the initial date.
     QStringList report;
     bool ok = false;
 };

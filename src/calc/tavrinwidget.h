@@ -27,16 +27,10 @@ public:
     // the two dates as the editors show them, then the report counted from today.
     void copyReport(const QString &title) const;
 
-    // The seven lines describing the period, keys 0 to 6: years-months-days, months-days,
-    // weeks-days, days, hours, minutes, seconds. Empty, and *ok false, when end < initial.
+    // The breakdown, the next anniversary and the countdown of PeriodBreakdown.
     static QMap<int, QString> breakDownPeriod(const QDate &initial, const QDate &end,
                                               bool *ok = nullptr);
-
-    // The first anniversary of the month and day of date on or after today. A 29 February
-    // falls on 1 March in common years, where the breakdown reaches a whole year too.
     static QDate nextAnniversary(const QDate &date, const QDate &today);
-
-    // The line below the report: the months and days from today to the next anniversary.
     static QString countdown(const QDate &idate, const QDate &today);
 
     // The pane's HTML for the two dates, with the countdown counted from today.

@@ -65,7 +65,6 @@ void DayWatcher::check()
     nextDay->start(std::chrono::milliseconds(msecsToNextDay(now)));
     const QDate date = now.date();
     if (date != known) {
-        const QDate previous = std::exchange(known, date);
-        emit dayChanged(previous, date);
+        emit dayChanged(std::exchange(known, date));
     }
 }

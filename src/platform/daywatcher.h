@@ -20,9 +20,6 @@ public:
     explicit DayWatcher(QObject *parent = nullptr);
     ~DayWatcher() override;
 
-    // The date of the last reading.
-    QDate today() const { return known; }
-
     // How long to wait from now for the start of the next local day, which is not always at
     // midnight nor 24 hours after the start of this one. Never less than a second, so that a
     // clock that stands still (a test's) or a timer that fires a little early cannot make a
@@ -34,8 +31,9 @@ public slots:
     void check();
 
 signals:
-    // The date moved from previous to today, forward or, when the clock was set back, back.
-    void dayChanged(const QDate &previous, const QDate &today);
+    // The date moved on from previous, forward or, when the clock was set back, back; Clock
+    // tells the new one.
+    void dayChanged(const QDate &previous);
 
 private:
     QDate known;

@@ -76,10 +76,7 @@ bool LocalChannel::listen(const QString &name)
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { d->answer(socket); });
         }
     });
-    if (d->server->listen(name)) {
-        return true;
-    }
-    QLocalServer::removeServer(name);
+    // A pipe leaves nothing behind when its server ends, so there is nothing to remove first.
     return d->server->listen(name);
 }
 

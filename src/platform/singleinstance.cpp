@@ -1,5 +1,6 @@
 #include "singleinstance.h"
 
+#include "consoleoutput.h"
 #include "localchannel.h"
 
 #include <QCryptographicHash>
@@ -33,7 +34,7 @@ QString lockFileName(const QString &settingsFile)
 
 void tell(const QString &text)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    ConsoleOutput::write(stderr, text + QLatin1Char('\n'));
 }
 
 void tellNoAnswer(const QString &settingsFile)

@@ -77,7 +77,8 @@ public:
 
     QString fileName() const;
 
-    // The dates a page can show; a stored date outside them is shown as the nearest of them.
+    // The dates a profile can hold, which the page's editors take; a stored date outside them
+    // is shown as the nearest of them.
     static QDate firstDate();
     static QDate lastDate();
     // The initial date a page starts with, and that an unreadable stored date leaves.

@@ -34,8 +34,13 @@ DateEdit::~DateEdit() = default;
 
 void DateEdit::followLocale()
 {
-    setDisplayFormat(fourDigitYearFormat(locale().dateFormat(QLocale::ShortFormat)));
+    setDisplayFormat(shownFormat(locale()));
     updateToolTip();
+}
+
+QString DateEdit::shownFormat(const QLocale &locale)
+{
+    return fourDigitYearFormat(locale.dateFormat(QLocale::ShortFormat));
 }
 
 QString DateEdit::fourDigitYearFormat(const QString &format)

@@ -30,6 +30,8 @@ public:
 
     // A date format with every year widened to four digits, everything else kept.
     static QString fourDigitYearFormat(const QString &format);
+    // How the editor shows dates in the locale: its short format with a four-digit year.
+    static QString shownFormat(const QLocale &locale);
 
     // The last year a two-digit year can stand for: the system's, unless one is set.
     int lastTwoDigitYear() const;
