@@ -5,7 +5,7 @@
 ; program's files, list them and remove them), ICON and OUTFILE on the command line.
 ;
 ; Neither the installer nor the uninstaller touches the files while Tavrin runs: they find it by
-; its mark (a named mutex, and a property on its main window, src/app/installermark.h) and ask
+; its mark (a named mutex, and a property on its main window, src/platform/installermark.h) and ask
 ; the user to close it, or, when silent, ask it to close as its close button does and wait.
 ; The installation folder keeps the list of the files put there (FILE_LIST), across updates;
 ; the uninstaller removes exactly those, and the settings file in the user's profile stays.
