@@ -1,8 +1,9 @@
-// Restoring N profiles from a settings file (pages created, each first report rendered) and
-// saving them again, as one run of Tavrin does between start and exit without showing the
-// window: the time per profile, T(N) / N, at each N against that at N = 10, so that growth
-// worse than linear shows. T(N) includes the window's own cost, which hides some growth as N
-// rises, so the time a profile adds to the window alone (an empty settings file),
+// Restoring N profiles from a settings file and saving them again, as one run of Tavrin does
+// between start and exit: the current page built and its report rendered, as a shown window
+// builds it, the others left to be built when first shown. The whole of it at the most
+// profiles against one profile, and the time per profile, T(N) / N, at each N against that at
+// N = 10, so that growth worse than linear shows. T(N) includes the window's own cost, which hides
+// some growth as N rises, so the time a profile adds to the window alone (an empty settings file),
 // (T(N) - T(0)) / N, is shown as well.
 //   bench_profiles [Google Benchmark flags]
 
@@ -10,6 +11,7 @@
 #include "pairedclock.h"
 #include "profilesettings.h"
 #include "tablereporter.h"
+#include "tavrinwidget.h"
 
 #include <QApplication>
 #include <QFile>
@@ -40,6 +42,7 @@ void restore(benchmark::State &state)
             clock.time(std::to_string(sizes[i]), [&fileName] {
                 QSettings settings(fileName, QSettings::IniFormat);
                 MainWindow window(&settings);
+                static_cast<TavrinWidget *>(window.tabs->currentWidget())->build();
             });
             QFile::remove(fileName);
         }
@@ -58,6 +61,10 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QList<TableReporter::Line> lines;
+    lines.append({QStringLiteral("restore + save, %1 profiles against 1")
+                          .arg(MainWindow::MaxRestoredProfiles),
+                  "restore/" + std::to_string(MainWindow::MaxRestoredProfiles), 1, "restore/1", 1,
+                  QStringLiteral("us"), 1.25});
     for (int profiles : {1, 10, 100, MainWindow::MaxRestoredProfiles}) {
         lines.append({QStringLiteral("restore + save, N = %1, per profile").arg(profiles),
                       "restore/" + std::to_string(profiles), double(profiles), "restore/10", 10,

@@ -153,8 +153,9 @@ void TestInterruptedSave::killedWhileSaving()
             QCOMPARE(file.write(oldState), oldState.size());
         }
         QVERIFY2(start(tavrin, home.path()), "no window of the program appeared");
-        // Anywhere from the signal to a little past the end measured above.
-        const auto delay = std::chrono::microseconds(random.bounded(longestEnd + longestEnd / 5));
+        // Anywhere from the signal to well past the end measured above: on a busy machine one
+        // end takes much longer than another, and the kills must also come after some saves.
+        const auto delay = std::chrono::microseconds(random.bounded(2 * longestEnd));
         QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
         std::this_thread::sleep_for(delay);
         ::kill(pid_t(tavrin.processId()), SIGKILL);
@@ -171,7 +172,7 @@ void TestInterruptedSave::killedWhileSaving()
         // An end can take longer than the one measured, as on a busy machine: a kill that came
         // later than that and still found the old state shows a longer end.
         if (left == oldState && delay.count() >= longestEnd) {
-            longestEnd = delay.count() + delay.count() / 4;
+            longestEnd = delay.count() + delay.count() / 2;
         }
         // A kill while the file is locked against other instances leaves the lock behind, and
         // a kill while a stale lock is being taken over leaves the lock of that too; the next
@@ -201,8 +202,7 @@ void TestInterruptedSave::killedWhileSaving()
     }
     qInfo("the end took %lld us, the kills came within %lld us; of %d kills, %d left the old "
           "state, %d the new, %d a stale lock, %d the copy being written",
-          endingMicroseconds, longestEnd + longestEnd / 5, rounds, oldKept, newWritten, staleLocks,
-          copiesLeft);
+          endingMicroseconds, 2 * longestEnd, rounds, oldKept, newWritten, staleLocks, copiesLeft);
     // Both outcomes, or the kills missed the save.
     QVERIFY(oldKept > 0);
     QVERIFY(newWritten > 0);
@@ -210,8 +210,10 @@ void TestInterruptedSave::killedWhileSaving()
     QVERIFY2(start(tavrin, home.path()), "no window of the program appeared");
     QVERIFY2(terminate(tavrin), "the program did not end well on SIGTERM");
     QCOMPARE(readFile(fileName), newState);
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             {QStringLiteral("tavrin.ini")});
+    QCOMPARE(QDir(folder)
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                     .join(QLatin1String(", ")),
+             QStringLiteral("tavrin.ini"));
 }
 
 QTEST_GUILESS_MAIN(TestInterruptedSave)

@@ -66,9 +66,12 @@ const QByteArray eol = QByteArrayLiteral("\r\n");
 const QByteArray eol = QByteArrayLiteral("\n");
 #endif
 
+// The page as the user would see it, built if it was not shown yet.
 TavrinWidget *page(const MainWindow &window, int index)
 {
-    return static_cast<TavrinWidget *>(window.tabs->widget(index));
+    auto *page = static_cast<TavrinWidget *>(window.tabs->widget(index));
+    page->build();
+    return page;
 }
 
 bool paneIsEmpty(const MainWindow &window, int index)

@@ -7,6 +7,7 @@
 #include "reportpane.h"
 #include "retrysavedialog.h"
 #include "tavrinwidget.h"
+#include "titletabbar.h"
 #include "windowplacement.h"
 
 #include <QCloseEvent>
@@ -76,6 +77,16 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     title_label->setPalette(header);
 
     tabs->setMovable(true);
+    // A restored page is built when it first becomes current, before the tab widget shows it
+    // and before anyone else hears of the change. While the tabs are restored, the first is
+    // current for a moment: only the one that stays current is built.
+    connect(static_cast<TitleTabBar *>(tabs->tabBar()), &TitleTabBar::currentChangedFirst, this,
+            [this](int index) {
+                auto *page = static_cast<TavrinWidget *>(tabs->widget(index));
+                if (page && (restored_current == -1 || index == restored_current)) {
+                    page->build();
+                }
+            });
 
     new_button = new QToolButton(this);
     new_button->setText(tr("&New"));
@@ -163,8 +174,12 @@ void MainWindow::addTab()
 
 TavrinWidget *MainWindow::newPage()
 {
-    auto *page = new TavrinWidget(tabs);
-    connect(page->output, &ReportPane::copyReportRequested, this,
+    return watched(new TavrinWidget(tabs));
+}
+
+TavrinWidget *MainWindow::watched(TavrinWidget *page)
+{
+    connect(page, &TavrinWidget::copyReportRequested, this,
             [this, page] { copyReport(tabs->indexOf(page)); });
     return page;
 }
@@ -233,22 +248,25 @@ void MainWindow::loadSettings()
     const ProfileStore::Contents contents = store.load();
     placement->restore(contents.placement);
     profile_count = contents.profileCount;
+    // Without the key, or with an index no tab has, the first tab stays current.
+    const bool currentKept
+            = contents.currentTab > 0 && contents.currentTab < contents.profiles.size();
+    restored_current = currentKept ? contents.currentTab : 0;
 
     // The tab bar lays out all its tabs on each insertion, even while hidden, eliding and
     // measuring every title: N profiles made N squared titles to lay out. So the tabs go in
-    // untitled and get their titles once all are in.
+    // untitled and get their titles once all are in. Each page is built when it is first shown:
+    // most of those of a long list never are.
     for (const Profile &profile : contents.profiles) {
-        TavrinWidget *page = newPage();
-        tabs->addTab(page, QString());
-        page->setInitialDate(profile.initialDate);
+        tabs->addTab(watched(new TavrinWidget(profile.initialDate, tabs)), QString());
     }
     for (int i = 0; i < contents.profiles.size(); ++i) {
         tabs->setTabTitle(i, contents.profiles.at(i).title);
     }
-    // Without the key, or with an index no tab has, the first tab stays current.
-    if (contents.currentTab > 0 && contents.currentTab < tabs->count()) {
+    if (currentKept) {
         tabs->setCurrentIndex(contents.currentTab);
     }
+    restored_current = -1;
 }
 
 void MainWindow::saveSettings()

@@ -53,14 +53,17 @@ protected:
 private:
     void loadSettings();
     void saveSettings();
-    // A page whose pane's Copy Report copies its tab's report.
+    // A new page, and a page given, whose pane's Copy Report copies its tab's report.
     TavrinWidget *newPage();
+    TavrinWidget *watched(TavrinWidget *page);
     void copyReport(int index) const;
     void reopenTab(const Profile &profile, int closedAt);
     // Greys out what would make a profile past the limit, and says why.
     void updateRoom();
 
     int profile_count = 0;
+    // While the profiles are restored, the tab that will be current; -1 after.
+    int restored_current = -1;
     ClosingSave closing_save = ClosingSave::NotMade;
     bool closing = false;
     QToolButton *new_button = nullptr;

@@ -1,9 +1,11 @@
 #include "tavrinwidget.h"
 
 #include "clock.h"
+#include "dateedit.h"
 #include "focusmark.h"
 #include "periodbreakdown.h"
 #include "profilestore.h"
+#include "reportpane.h"
 #include "reporttext.h"
 
 #include <QApplication>
@@ -11,9 +13,26 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <utility>
+
 TavrinWidget::TavrinWidget(QWidget *parent, Qt::WindowFlags f)
     : QWidget(parent, f)
 {
+    build();
+}
+
+TavrinWidget::TavrinWidget(const QDate &initialDate, QWidget *parent)
+    : QWidget(parent)
+    , pendingInitialDate(initialDate)
+{ }
+
+void TavrinWidget::build()
+{
+    if (built) {
+        return;
+    }
+    built = true;
     setupUi(this);
     // Whoever gives the page the focus, the tab set after a rename or the window after a new
     // or closed tab, means the date a profile is about.
@@ -32,10 +51,33 @@ TavrinWidget::TavrinWidget(QWidget *parent, Qt::WindowFlags f)
 
     // A date the user picks while the end date waits to follow the day is the one that stays.
     connect(end_date_edit, &QDateEdit::dateChanged, this, [this] { followFrom = QDate(); });
+    connect(output, &ReportPane::copyReportRequested, this, &TavrinWidget::copyReportRequested);
+
+    // The page's stored date, set as restoring sets it: a date other than the editor's first
+    // fills the pane.
+    if (pendingInitialDate.isValid()) {
+        initial_date_edit->setDate(std::exchange(pendingInitialDate, QDate()));
+    }
+    // Children made in a page already on the screen stay hidden until shown.
+    if (isVisible()) {
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            child->show();
+        }
+        layout()->activate();
+    }
+}
+
+void TavrinWidget::showEvent(QShowEvent *event)
+{
+    build();
+    QWidget::showEvent(event);
 }
 
 TavrinWidget::~TavrinWidget()
 {
+    if (!built) {
+        return;
+    }
     // A page that is a window of its own is closed by the base's destructor, which moves the
     // focus out of its editors and so makes them signal: nothing of this class may hear it.
     initial_date_edit->disconnect(this);
@@ -45,29 +87,41 @@ TavrinWidget::~TavrinWidget()
 
 QDate TavrinWidget::initialDate() const
 {
-    return initial_date_edit->date();
+    return built ? initial_date_edit->date() : pendingInitialDate;
 }
 
 QDate TavrinWidget::endDate() const
 {
-    return end_date_edit->date();
+    return built ? end_date_edit->date() : Clock::today();
 }
 
 void TavrinWidget::setInitialDate(const QDate &date)
 {
-    initial_date_edit->setDate(date);
+    if (built) {
+        initial_date_edit->setDate(date);
+    } else if (date.isValid()) {
+        // As the editor would take it.
+        pendingInitialDate = std::clamp(date, ProfileStore::firstDate(), ProfileStore::lastDate());
+    }
 }
 
 void TavrinWidget::setEndDate(const QDate &date)
 {
+    build();
     end_date_edit->setDate(date);
 }
 
 void TavrinWidget::copyReport(const QString &title) const
 {
-    const QStringList heading
-            = {title, label->text() + QLatin1Char(' ') + initial_date_edit->text(),
-               label_2->text() + QLatin1Char(' ') + end_date_edit->text()};
+    // A page not made yet shows what its editors would: the form's labels, the dates as the
+    // editors write them.
+    const QString format = DateEdit::shownFormat(locale());
+    const QString initialText
+            = built ? initial_date_edit->text() : locale().toString(initialDate(), format);
+    const QString endText = built ? end_date_edit->text() : locale().toString(endDate(), format);
+    const QStringList heading = {
+            title, (built ? label->text() : tr("Initial date:")) + QLatin1Char(' ') + initialText,
+            (built ? label_2->text() : tr("End date:")) + QLatin1Char(' ') + endText};
     const ReportText text(heading, initialDate(), endDate(), Clock::today());
     auto *data = new QMimeData;
     data->setText(text.plainText());
@@ -97,6 +151,10 @@ QString TavrinWidget::countdown(const QDate &idate, const QDate &today)
 
 void TavrinWidget::followToday(const QDate &previous)
 {
+    // A page not made yet has no end date of its own: it is made on the day it is shown.
+    if (!built) {
+        return;
+    }
     // What the user is typing into the end date decides it, whatever the day.
     const bool typing = end_date_edit->isTyping();
     if (followFrom.isNull() && endDate() == previous && !typing) {
@@ -143,10 +201,12 @@ void TavrinWidget::endDateCalendarClosed()
 
 void TavrinWidget::calculateAge(const QDate &idate, const QDate &fdate)
 {
+    build();
     output->setHtml(report(idate, fdate, Clock::today()));
 }
 
 void TavrinWidget::calculateAge()
 {
+    build();
     calculateAge(initial_date_edit->date(), end_date_edit->date());
 }

@@ -10,13 +10,24 @@
 // The page of one profile: two date editors and the report pane below them.
 // Every change of either date recomputes the report at once, and so does a change of the
 // calendar day (followToday); nothing is cached.
+// A page of a stored profile may be made in two steps: at first it holds only its initial date,
+// and its editors and pane are made by build(), which the window calls when the page becomes
+// current, and which showing the page or asking for its form also calls. Until then it answers for
+// its dates (the end date is today, as a page made that day would have it) and copies the report it
+// would show. The form's members exist only once the page is built.
 class TavrinWidget : public QWidget, public Ui::TavrinWidget
 {
     Q_OBJECT
 
 public:
     explicit TavrinWidget(QWidget *parent = nullptr, Qt::WindowFlags f = {});
+    // A page of a stored profile, built when first needed.
+    TavrinWidget(const QDate &initialDate, QWidget *parent);
     ~TavrinWidget() override;
+
+    // Makes the editors and the pane, unless they are made already.
+    void build();
+    bool isBuilt() const { return built; }
 
     QDate initialDate() const;
     QDate endDate() const;
@@ -47,11 +58,21 @@ public slots:
     void calculateAge(const QDate &idate, const QDate &fdate);
     void calculateAge();
 
+signals:
+    // The pane's menu or keys asked for the report to be copied.
+    void copyReportRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     bool endDateCalendarOpen() const;
     void moveEndDateToToday();
     void endDateCalendarClosed();
 
+    bool built = false;
+    // The initial date of a page not built yet.
+    QDate pendingInitialDate;
     // The day the end date waits under its calendar to follow from; null while none waits.
     QDate followFrom;
     QMetaObject::Connection followOnFocusChange;

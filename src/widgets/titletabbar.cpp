@@ -36,7 +36,10 @@ bool vertical(QTabBar::Shape shape)
 
 TitleTabBar::TitleTabBar(QWidget *parent)
     : QTabBar(parent)
-{ }
+{
+    // Connected before the tab bar has any other listener.
+    connect(this, &QTabBar::currentChanged, this, &TitleTabBar::currentChangedFirst);
+}
 
 TitleTabBar::~TitleTabBar() = default;
 

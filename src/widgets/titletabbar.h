@@ -23,6 +23,11 @@ public:
     // The tab's text as it is painted: the title, elided when it is longer than its tab.
     QString drawnText(int index) const;
 
+signals:
+    // A tab became current. Told before currentChanged reaches anyone else, the tab widget
+    // that then shows the tab's page among them.
+    void currentChangedFirst(int index);
+
 protected:
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;

@@ -1,0 +1,264 @@
+#include "clock.h"
+#include "daywatcher.h"
+#include "mainwindow.h"
+#include "reportpane.h"
+#include "tavrinwidget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A restored profile's page is made when it is first shown: until then the tab holds only the
+// profile, and everything the user does with the tab works from it, with the same results as a
+// page made at the start.
+class TestLazyPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void restartsKeepUnshownProfiles();
+    void tabMenuOnAnUnshownTab_data();
+    void tabMenuOnAnUnshownTab();
+    void shownAfterMidnight();
+    void tabOrderOfABuiltPage();
+
+private:
+    // A settings file of profiles "Profile 0", ... with initial dates 97 days apart.
+    void writeProfiles(int count, int currentTab);
+    static TavrinWidget *page(const MainWindow &window, int index);
+    static int builtPages(const MainWindow &window);
+    // Chooses the entry of the tab's context menu that has the text.
+    static void chooseFromTabMenu(MainWindow &window, int index, const QString &text);
+
+    QTemporaryDir dir;
+    QString fileName;
+};
+
+void TestLazyPages::init()
+{
+    QVERIFY(dir.isValid());
+    fileName = dir.filePath(QString::fromLatin1(QTest::currentTestFunction())
+                            + QStringLiteral(".ini"));
+    Clock::setNow(QDateTime(QDate(2014, 6, 1), QTime(12, 0)));
+}
+
+void TestLazyPages::cleanup()
+{
+    Clock::setNow(QDateTime());
+}
+
+void TestLazyPages::writeProfiles(int count, int currentTab)
+{
+    QSettings settings(fileName, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("main/tab_count"), count);
+    settings.setValue(QStringLiteral("main/current_tab"), currentTab);
+    for (int i = 0; i < count; ++i) {
+        settings.beginGroup(QStringLiteral("tab_%1").arg(i));
+        settings.setValue(QStringLiteral("name"), QStringLiteral("Profile %1").arg(i));
+        settings.setValue(QStringLiteral("initial_date"), QDate(1900, 1, 1).addDays(97 * i));
+        settings.setValue(QStringLiteral("end_date"), QDate(2000, 1, 1));
+        settings.endGroup();
+    }
+}
+
+TavrinWidget *TestLazyPages::page(const MainWindow &window, int index)
+{
+    return static_cast<TavrinWidget *>(window.tabs->widget(index));
+}
+
+int TestLazyPages::builtPages(const MainWindow &window)
+{
+    int built = 0;
+    for (int i = 0; i < window.tabs->count(); ++i) {
+        built += page(window, i)->isBuilt() ? 1 : 0;
+    }
+    return built;
+}
+
+void TestLazyPages::chooseFromTabMenu(MainWindow &window, int index, const QString &text)
+{
+    QTabBar *bar = window.tabs->tabBar();
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {},
+                      bar->mapTo(&window, bar->tabRect(index).center()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    for (QAction *entry : menu->actions()) {
+        if (entry->text() == text) {
+            menu->close();
+            entry->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no entry %1 in the tab menu").arg(text)));
+}
+
+void TestLazyPages::restartsKeepUnshownProfiles()
+{
+    constexpr int profiles = 300;
+    writeProfiles(profiles, 150);
+    QByteArray firstSave;
+    for (int run = 0; run < 3; ++run) {
+        {
+            QSettings settings(fileName, QSettings::IniFormat);
+            MainWindow window(&settings);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(window.tabs->count(), profiles);
+            QCOMPARE(window.tabs->currentIndex(), 150);
+            QCOMPARE(builtPages(window), 1);
+            // A few shown, each in its turn, and the one of the start made current again.
+            for (const int shown : {7, 299, 150}) {
+                window.tabs->setCurrentIndex(shown);
+            }
+            QCOMPARE(builtPages(window), 3);
+            QCOMPARE(page(window, 42)->initialDate(), QDate(1900, 1, 1).addDays(97 * 42));
+            QCOMPARE(page(window, 42)->endDate(), Clock::today());
+        }
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        if (run == 0) {
+            firstSave = saved;
+            QVERIFY(saved.contains("[tab_299]\nend_date=@Variant("));
+        } else {
+            QCOMPARE(saved, firstSave);
+        }
+    }
+    QSettings saved(fileName, QSettings::IniFormat);
+    for (const int i : {0, 42, 150, 299}) {
+        saved.beginGroup(QStringLiteral("tab_%1").arg(i));
+        QCOMPARE(saved.value(QStringLiteral("name")).toString(),
+                 QStringLiteral("Profile %1").arg(i));
+        QCOMPARE(saved.value(QStringLiteral("initial_date")).toDate(),
+                 QDate(1900, 1, 1).addDays(97 * i));
+        QCOMPARE(saved.value(QStringLiteral("end_date")).toDate(), QDate(2014, 6, 1));
+        saved.endGroup();
+    }
+}
+
+void TestLazyPages::tabMenuOnAnUnshownTab_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("copy report") << ReportPane::copyReportText();
+    QTest::newRow("close, then reopen") << QStringLiteral("&Close");
+}
+
+void TestLazyPages::tabMenuOnAnUnshownTab()
+{
+    QFETCH(QString, entry);
+    writeProfiles(3, 0);
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!page(window, 2)->isBuilt());
+
+    // What a page made at the start copies for the same profile.
+    TavrinWidget made;
+    made.setInitialDate(page(window, 2)->initialDate());
+    made.copyReport(QStringLiteral("Profile 2"));
+    const QString madeText = QApplication::clipboard()->mimeData()->text();
+    const QString madeHtml = QApplication::clipboard()->mimeData()->html();
+    QApplication::clipboard()->clear();
+
+    chooseFromTabMenu(window, 2, entry);
+    if (entry == QLatin1String("&Close")) {
+        QCOMPARE(window.tabs->count(), 2);
+        QAction *reopen = nullptr;
+        for (QAction *action : window.actions()) {
+            if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)) {
+                reopen = action;
+            }
+        }
+        QVERIFY(reopen);
+        reopen->trigger();
+        QCOMPARE(window.tabs->count(), 3);
+        QCOMPARE(window.tabs->currentIndex(), 2);
+        QCOMPARE(window.tabs->tabText(2), QStringLiteral("Profile 2"));
+        QCOMPARE(page(window, 2)->initialDate(), QDate(1900, 1, 1).addDays(97 * 2));
+        QCOMPARE(page(window, 2)->endDate(), Clock::today());
+        page(window, 2)->copyReport(QStringLiteral("Profile 2"));
+    } else {
+        QVERIFY(!page(window, 2)->isBuilt());
+    }
+    QCOMPARE(QApplication::clipboard()->mimeData()->text(), madeText);
+    QCOMPARE(QApplication::clipboard()->mimeData()->html(), madeHtml);
+}
+
+void TestLazyPages::shownAfterMidnight()
+{
+    writeProfiles(3, 0);
+    Clock::setNow(QDateTime(QDate(2014, 6, 1), QTime(23, 59, 50)));
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    Clock::setNow(QDateTime(QDate(2014, 6, 2), QTime(0, 0, 5)));
+    window.findChild<DayWatcher *>()->check();
+    QCOMPARE(page(window, 0)->endDate(), QDate(2014, 6, 2));
+    QVERIFY(!page(window, 2)->isBuilt());
+    window.tabs->setCurrentIndex(2);
+    QCOMPARE(page(window, 2)->endDate(), QDate(2014, 6, 2));
+
+    TavrinWidget made;
+    made.setInitialDate(page(window, 2)->initialDate());
+    QCOMPARE(page(window, 2)->output->toPlainText(), made.output->toPlainText());
+    QVERIFY(made.output->toPlainText().contains(QStringLiteral("until next birthday")));
+}
+
+// The Tab key runs through the page made at the first show as through one made at once: its
+// editors and pane, then the tab bar, "All profiles", "New" and About, and round again.
+void TestLazyPages::tabOrderOfABuiltPage()
+{
+    writeProfiles(3, 1);
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.tabs->setCurrentIndex(2);
+    const TavrinWidget *shown = page(window, 2);
+    const QList<QPair<QString, const QWidget *>> parts
+            = {{QStringLiteral("initial date"), shown->initial_date_edit},
+               {QStringLiteral("end date"), shown->end_date_edit},
+               {QStringLiteral("report"), shown->output},
+               {QStringLiteral("tab bar"), window.tabs->tabBar()},
+               {QStringLiteral("All profiles"), window.tabs->cornerWidget(Qt::TopLeftCorner)},
+               {QStringLiteral("New"), window.tabs->cornerWidget(Qt::TopRightCorner)},
+               {QStringLiteral("About"), window.about_button}};
+    // The tab stops as the toolkit finds them: along the focus chain, each widget that takes
+    // the focus by Tab itself, shown and enabled.
+    QStringList stops;
+    QWidget *widget = shown->initial_date_edit;
+    while (stops.size() < parts.size() + 1) {
+        widget = widget->nextInFocusChain();
+        if ((widget->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || widget->focusProxy()
+            || !widget->isVisible() || !widget->isEnabled()) {
+            continue;
+        }
+        QString stop = QString::fromLatin1(widget->metaObject()->className());
+        for (const auto &[name, part] : parts) {
+            if (part == widget || part->isAncestorOf(widget)) {
+                stop = name;
+            }
+        }
+        if (stops.isEmpty() || stops.constLast() != stop) {
+            stops.append(stop);
+        }
+    }
+    QCOMPARE(stops, QStringList({QStringLiteral("end date"), QStringLiteral("report"),
+                                 QStringLiteral("tab bar"), QStringLiteral("All profiles"),
+                                 QStringLiteral("New"), QStringLiteral("About"),
+                                 QStringLiteral("initial date"), QStringLiteral("end date")}));
+}
+
+QTEST_MAIN(TestLazyPages)
+#include "tst_lazypages.moc"
