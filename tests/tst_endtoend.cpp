@@ -173,8 +173,8 @@ private:
     QString wmctrl;
     // Until when a press would make a double click of the last click.
     QDeadlineTimer clickInterval;
-    // The middle of where a third tab is drawn in a window of new profiles, and what the window
-    // shows there while it has fewer.
+    // The middle of the place a third tab takes in a window of new profiles, which is empty
+    // while there are fewer.
     QRect thirdTab;
 };
 
@@ -606,8 +606,7 @@ void TestEndToEnd::unwritableSettings()
         oracle.setAttribute(Qt::WA_DontShowOnScreen);
         oracle.show();
         QCoreApplication::processEvents();
-        QScreen *screen = QGuiApplication::primaryScreen();
-        const QImage before = screen->grabWindow(window.toULongLong()).toImage();
+        const QImage before = grabWindowUntil(window, isPainted);
         click(window, centreOf(oracle.tabs->cornerWidget(Qt::TopRightCorner), &oracle));
         // The program still works: "New" adds a second tab.
         const QImage after
