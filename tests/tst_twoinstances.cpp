@@ -134,7 +134,8 @@ void TestTwoInstances::secondStartHandsOver()
         QCOMPARE(lines[first], QByteArray("ready"));
     }
     QCOMPARE(lines[1 - first], QByteArray("handed over"));
-    QVERIFY(second.waitForFinished(20000));
+    // It may have ended already while its line was read.
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     // The second start left the file as it was, and nothing beside it but the first's lock.
