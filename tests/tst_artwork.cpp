@@ -1,7 +1,7 @@
 #include "artwork.h"
+#include "testhelpers.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
@@ -15,13 +15,6 @@ const QStringList pictures = {
         QStringLiteral(":/icons/tab_new@2x.png"), QStringLiteral(":/icons/next.png"),
         QStringLiteral(":/icons/next@2x.png"),
 };
-
-// Whether an image-format plugin has been loaded into this process.
-bool formatPluginLoaded()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
-}
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "closeiconstyle.h"
 
 #include "artwork.h"
+#include "testhelpers.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -14,12 +14,6 @@
 #include <memory>
 
 namespace {
-
-bool formatPluginLoaded()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
-}
 
 const QString pictureFolder = QStringLiteral(":/qt-project.org/styles/commonstyle/images/");
 

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "reportpane.h"
 #include "tavrinwidget.h"
+#include "testhelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,7 +40,6 @@ private:
     static void markClipboard();
     static QString clipboardText();
     static QString clipboardHtml();
-    TavrinWidget *page(int index) const;
     void chooseInMenu(QWidget *widget, QPoint at, const QString &entry);
 
     QTemporaryDir dir;
@@ -102,8 +102,8 @@ void TestCopy::init()
     newButton->click();
     window->tabs->setTabTitle(0, title);
     window->tabs->setTabTitle(1, QStringLiteral("Other"));
-    page(0)->setInitialDate(QDate(1980, 3, 15));
-    page(1)->setInitialDate(QDate(1983, 3, 15));
+    page(*window, 0)->setInitialDate(QDate(1980, 3, 15));
+    page(*window, 1)->setInitialDate(QDate(1983, 3, 15));
     window->tabs->setCurrentIndex(0);
     window->show();
     window->activateWindow();
@@ -132,11 +132,6 @@ QString TestCopy::clipboardText()
 QString TestCopy::clipboardHtml()
 {
     return QGuiApplication::clipboard()->mimeData()->html();
-}
-
-TavrinWidget *TestCopy::page(int index) const
-{
-    return static_cast<TavrinWidget *>(window->tabs->widget(index));
 }
 
 void TestCopy::chooseInMenu(QWidget *widget, QPoint at, const QString &entry)
@@ -180,7 +175,7 @@ void TestCopy::selection()
     QFETCH(bool, byMenu);
     QFETCH(QString, text);
 
-    ReportPane *pane = page(0)->output;
+    ReportPane *pane = page(*window, 0)->output;
     pane->setFocus(Qt::OtherFocusReason);
     QTextCursor cursor(pane->document());
     cursor.setPosition(from);
@@ -225,9 +220,9 @@ void TestCopy::copyReport()
     const QString pressed = way.startsWith(QLatin1String("pane")) ? QStringLiteral("pane") : way;
     QWidget *focus = nullptr;
     if (pressed == QLatin1String("pane")) {
-        focus = page(0)->output;
+        focus = page(*window, 0)->output;
     } else if (pressed == QLatin1String("initial date")) {
-        focus = page(0)->initial_date_edit;
+        focus = page(*window, 0)->initial_date_edit;
     } else if (pressed == QLatin1String("tab bar")) {
         focus = window->tabs->tabBar();
     } else if (pressed == QLatin1String("about")) {
@@ -238,7 +233,7 @@ void TestCopy::copyReport()
         QTRY_COMPARE(QApplication::focusWidget(), focus);
     }
     if (way == QLatin1String("pane menu")) {
-        ReportPane *pane = page(0)->output;
+        ReportPane *pane = page(*window, 0)->output;
         chooseInMenu(pane->viewport(), pane->viewport()->rect().center(),
                      QStringLiteral("Co&py Report"));
     } else if (way == QLatin1String("tab menu")) {
@@ -248,7 +243,7 @@ void TestCopy::copyReport()
         QTest::keyClick(window->windowHandle(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     }
 
-    const TavrinWidget *copied = page(tab);
+    const TavrinWidget *copied = page(*window, tab);
     const QString titleShown = window->tabs->tabTitle(tab);
     const QString initialShown = copied->initial_date_edit->text();
     QCOMPARE(initialShown, tab == 0 ? QStringLiteral("3/15/1980") : QStringLiteral("3/15/1983"));
@@ -278,7 +273,7 @@ void TestCopy::copyReport()
 
 void TestCopy::copyReportOfAnError()
 {
-    page(0)->setEndDate(QDate(1980, 3, 14));
+    page(*window, 0)->setEndDate(QDate(1980, 3, 14));
     QTest::keyClick(window->windowHandle(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     const QString error
             = QStringLiteral("Error: the end date should be greater than the initial date");

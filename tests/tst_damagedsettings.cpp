@@ -1,8 +1,8 @@
 #include "mainwindow.h"
 #include "profilestore.h"
 #include "tavrinwidget.h"
+#include "testhelpers.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -13,19 +13,6 @@
 // exactly what the first load read. A main window on the same files restores just those.
 
 namespace {
-
-void writeFile(const QString &fileName, const QByteArray &content)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray readFile(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList titlesOf(const ProfileStore::Contents &contents)
 {

@@ -2,6 +2,7 @@
 #include "daywatcher.h"
 #include "mainwindow.h"
 #include "tavrinwidget.h"
+#include "testhelpers.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -63,11 +64,6 @@ QString plainText(const QString &html)
     QTextDocument document;
     document.setHtml(html);
     return document.toPlainText();
-}
-
-TavrinWidget *page(MainWindow &window, int index)
-{
-    return static_cast<TavrinWidget *>(window.tabs->widget(index));
 }
 
 // Both dates through the editors, as a person sets them; the pane fills.

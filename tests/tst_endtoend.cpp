@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "singleinstance.h"
 #include "tavrinwidget.h"
+#include "testhelpers.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -51,6 +52,20 @@ QMap<QString, QByteArray> snapshot(const QString &root)
         files.insert(QDir(root).relativeFilePath(path), content);
     }
     return files;
+}
+
+// Whether anything is drawn in the picture of a window: until its program first paints it, it
+// shows the black of the screen behind it.
+bool isPainted(const QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // Whether every thread of the process is stopped by a signal, as the kernel reports it.
@@ -108,10 +123,8 @@ private slots:
 private:
     // Runs a helper program to its end; its standard output, trimmed.
     QString run(const QString &program, const QStringList &arguments);
-    // The first visible window of the process titled "Tavrin", other than the one given, once
-    // it is there; none if the process ends or a minute passes first.
-    QString findWindow(const QProcess &tavrin, const QString &other = QString());
-    // Starts the program with the given home and working directory; the id of its window.
+    // Starts the program with the given home and working directory; the id of its window,
+    // active and showing its first frame.
     // With a wrapper, the program runs through it (the wrapper must exec it in place). Its
     // standard error is kept for the test to read.
     QString start(QProcess &tavrin, const QString &home, const QString &workDir,
@@ -122,9 +135,8 @@ private:
                  const QProcessEnvironment &extra = QProcessEnvironment());
     // Starts the program while another runs on the same home, and waits for its end.
     void startAgain(QProcess &second, const QString &home, const QString &workDir);
-    // The visible windows titled "Tavrin", of any process.
-    QStringList visibleWindows();
-    // Keys pressed in the active window, 100 ms apart.
+    // Keys pressed in the active window, 100 ms apart. The program takes them in the order the
+    // X server sends its events, so what comes to it by X after them finds them done.
     void keys(const QStringList &keys);
     // A home whose settings file holds the profiles "Profile 0", "Profile 1" and so on.
     void writeProfiles(const QString &home, int count, int current = 0);
@@ -134,11 +146,14 @@ private:
     // chosen), on standard error always, and with a status that is not success.
     void endUnsaved(QProcess &tavrin, const QString &window, const QString &ending,
                     const QString &home, const QString &reason);
-    // Ctrl+T twice in the active window: three profiles.
-    void addTwoProfiles();
+    // Ctrl+T twice in the active window, and the third tab drawn: three profiles.
+    void addTwoProfiles(const QString &window);
     // Waits for the program's end, which must be a success that saved those three profiles.
     void endsSavingThreeProfiles(QProcess &tavrin, const QString &home, const char *notEnded);
+    // A click, or a double click with a count of two, never taken as part of the one before.
     void click(const QString &window, QPoint at, int count = 1);
+    // Waits until the double-click interval has passed since the last click.
+    void awaitSeparateClick();
     QPoint centreOf(const QWidget *widget, const QWidget *window, QPoint offset = {});
     QPoint centreOfTab(const MainWindow &oracle, int index);
     // The window's size as the X server has it.
@@ -156,6 +171,11 @@ private:
 
     QString xdotool;
     QString wmctrl;
+    // Until when a press would make a double click of the last click.
+    QDeadlineTimer clickInterval;
+    // The middle of the place a third tab takes in a window of new profiles, which is empty
+    // while there are fewer.
+    QRect thirdTab;
 };
 
 void TestEndToEnd::initTestCase()
@@ -169,6 +189,22 @@ void TestEndToEnd::initTestCase()
     // The window manager is run_in_xvfb.sh's, which waits until it manages windows.
     QVERIFY2(run(wmctrl, {QStringLiteral("-m")}).contains(QLatin1String("Openbox")),
              "needs openbox managing the display (tests/run_in_xvfb.sh --window-manager)");
+
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    QSettings oracleSettings(scratch.filePath(QStringLiteral("oracle.ini")), QSettings::IniFormat);
+    MainWindow oracle(&oracleSettings);
+    oracle.setAttribute(Qt::WA_DontShowOnScreen);
+    oracle.show();
+    auto *newButton = qobject_cast<QToolButton *>(oracle.tabs->cornerWidget(Qt::TopRightCorner));
+    QVERIFY(newButton);
+    newButton->click();
+    newButton->click();
+    QCoreApplication::processEvents();
+    const QRect tab = oracle.tabs->tabBar()->tabRect(2);
+    thirdTab = QRect(oracle.tabs->tabBar()->mapTo(&oracle, tab.topLeft()), tab.size())
+                       .marginsRemoved(QMargins(tab.width() / 4, tab.height() / 4, tab.width() / 4,
+                                                tab.height() / 4));
 }
 
 QString TestEndToEnd::run(const QString &program, const QStringList &arguments)
@@ -185,38 +221,10 @@ QString TestEndToEnd::run(const QString &program, const QStringList &arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
-QString TestEndToEnd::findWindow(const QProcess &tavrin, const QString &other)
-{
-    // By its process and its title both, so that no window of another instance counts. A
-    // window that goes away while xdotool looks at it ends the search with an error, and a
-    // busy machine can take long to show one: the search is made anew until the deadline.
-    const QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired() && tavrin.state() == QProcess::Running) {
-        QProcess search;
-        search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--all"),
-                               QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                               QString::number(tavrin.processId()), QStringLiteral("--name"),
-                               QStringLiteral("^Tavrin$")});
-        search.waitForFinished();
-        const QStringList windows = QString::fromLatin1(search.readAllStandardOutput())
-                                            .split(u'\n', Qt::SkipEmptyParts);
-        for (const QString &window : windows) {
-            if (window != other) {
-                return window;
-            }
-        }
-        QTest::qWait(100);
-    }
-    return QString();
-}
-
 void TestEndToEnd::prepare(QProcess &tavrin, const QString &home, const QString &workDir,
                            const QProcessEnvironment &extra)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment environment = programEnvironment(home);
     environment.insert(extra);
     tavrin.setProcessEnvironment(environment);
     tavrin.setWorkingDirectory(workDir);
@@ -233,21 +241,11 @@ void TestEndToEnd::startAgain(QProcess &second, const QString &home, const QStri
     }
 }
 
-QStringList TestEndToEnd::visibleWindows()
-{
-    QProcess search;
-    search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                           QStringLiteral("--name"), QStringLiteral("^Tavrin$")});
-    search.waitForFinished();
-    return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
 void TestEndToEnd::keys(const QStringList &keys)
 {
     run(xdotool,
         QStringList {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")}
                 + keys);
-    QTest::qWait(300);
 }
 
 void TestEndToEnd::writeProfiles(const QString &home, int count, int current)
@@ -275,11 +273,14 @@ QString TestEndToEnd::start(QProcess &tavrin, const QString &home, const QString
     if (!tavrin.waitForStarted()) {
         return QString();
     }
-    const QString window = findWindow(tavrin);
+    const QString window = waitForWindow(tavrin, 60000);
     if (!window.isEmpty()) {
         run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        // Let the first paint and the window manager's placement settle.
-        QTest::qWait(500);
+        // The window manager has placed the window before it showed it, and the program has
+        // taken that in before its first frame.
+        if (!waitForServer(home, 20000)) {
+            qWarning("the program did not begin to serve later starts");
+        }
     }
     return window;
 }
@@ -299,13 +300,11 @@ void TestEndToEnd::endUnsaved(QProcess &tavrin, const QString &window, const QSt
 {
     if (ending == QLatin1String("window")) {
         run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-c"), window});
-        const QString dialog = findWindow(tavrin, window);
+        const QString dialog = waitForWindow(tavrin, 60000, window);
         QVERIFY2(!dialog.isEmpty(), "no message about the failed save appeared");
         // The window stays while the question is open.
         QVERIFY(visibleWindows().contains(window));
-        QTest::qWait(300);
-        QVERIFY(QGuiApplication::primaryScreen()
-                        ->grabWindow(dialog.toULongLong())
+        QVERIFY(grabWindowUntil(dialog, isPainted)
                         .save(artefactDir + QStringLiteral("/endtoend-save-failed.png")));
         run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
                       QStringLiteral("key"), QStringLiteral("alt+d")});
@@ -337,21 +336,35 @@ void TestEndToEnd::endsSavingThreeProfiles(QProcess &tavrin, const QString &home
              {QStringLiteral("tavrin.ini")});
 }
 
-void TestEndToEnd::addTwoProfiles()
+void TestEndToEnd::addTwoProfiles(const QString &window)
 {
+    // What follows (a signal, the session's end) does not queue behind the keys as X events do.
+    const QImage before = grabWindowUntil(window, isPainted).copy(thirdTab);
+    QVERIFY2(isPainted(before), "the window was not painted");
     run(xdotool, {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
                   QStringLiteral("ctrl+t"), QStringLiteral("ctrl+t")});
-    QTest::qWait(300);
+    const auto drawn = [this, &before](const QImage &shot) {
+        return shot.copy(thirdTab) != before;
+    };
+    QVERIFY2(drawn(grabWindowUntil(window, drawn)), "no third tab appeared");
+}
+
+void TestEndToEnd::awaitSeparateClick()
+{
+    if (!clickInterval.hasExpired()) {
+        QTest::qWait(int(clickInterval.remainingTime()));
+    }
 }
 
 void TestEndToEnd::click(const QString &window, QPoint at, int count)
 {
+    awaitSeparateClick();
     run(xdotool, {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                   QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
                   QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"),
                   QStringLiteral("80"), QStringLiteral("1")});
-    // Wider than the double-click interval, so that separate clicks stay separate.
-    QTest::qWait(600);
+    // Wider than the double-click interval.
+    clickInterval.setRemainingTime(600);
 }
 
 QPoint TestEndToEnd::centreOf(const QWidget *widget, const QWidget *window, QPoint offset)
@@ -419,8 +432,9 @@ void TestEndToEnd::personAtWork()
     }
     drag << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup")
          << QStringLiteral("1");
+    // The press lands where the title was just double-clicked.
+    awaitSeparateClick();
     run(xdotool, drag);
-    QTest::qWait(800);
     oracle.tabs->tabBar()->moveTab(2, 0);
     oracle.tabs->setCurrentIndex(0);
     QCoreApplication::processEvents();
@@ -436,7 +450,11 @@ void TestEndToEnd::personAtWork()
                   QStringLiteral("Next"), QStringLiteral("Down"), QStringLiteral("Down"),
                   QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
                   QStringLiteral("Return")});
-    QTest::qWait(500);
+    // The picture once Return has closed the calendar.
+    if (!QTest::qWaitFor(
+                [&] { return visibleWindows(tavrin.processId(), true) == QStringList {window}; })) {
+        qWarning("the calendar is still open");
+    }
     QScreen *screen = QGuiApplication::primaryScreen();
     QVERIFY(screen->grabWindow(window.toULongLong())
                     .save(artefactDir + QStringLiteral("/endtoend-before-close.png")));
@@ -464,20 +482,24 @@ void TestEndToEnd::personAtWork()
 
     window = start(tavrin, home.path(), workDir.path());
     QVERIFY2(!window.isEmpty(), "no window after the restart");
-    QTest::qWait(500);
-    const QImage shot = screen->grabWindow(window.toULongLong()).toImage();
-    QVERIFY(shot.save(artefactDir + QStringLiteral("/endtoend-restarted.png")));
 
     // The restarted window shows "Gamma" first and current, with its report filled in: the
     // pane holds dark text on its light background.
     const auto *output = page->output;
     const QRect pane(output->mapTo(&oracle, QPoint()), output->size());
-    int dark = 0;
-    for (int y = pane.top() + 4; y < pane.bottom() - 4; ++y) {
-        for (int x = pane.left() + 4; x < pane.right() - 4; ++x) {
-            dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+    const auto darkPixels = [&pane](const QImage &shot) {
+        int dark = 0;
+        for (int y = pane.top() + 4; y < pane.bottom() - 4; ++y) {
+            for (int x = pane.left() + 4; x < pane.right() - 4; ++x) {
+                dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+            }
         }
-    }
+        return dark;
+    };
+    const QImage shot = grabWindowUntil(
+            window, [&darkPixels](const QImage &shot) { return darkPixels(shot) > 500; });
+    QVERIFY(shot.save(artefactDir + QStringLiteral("/endtoend-restarted.png")));
+    const int dark = darkPixels(shot);
     QVERIFY2(dark > 500, qPrintable(QStringLiteral("%1 dark pixels in the report").arg(dark)));
 
     closeAndWait(tavrin, window);
@@ -510,9 +532,9 @@ void TestEndToEnd::endedBySignal()
     QTemporaryDir workDir;
     QVERIFY(home.isValid() && workDir.isValid());
     QProcess tavrin;
-    QVERIFY2(!start(tavrin, home.path(), workDir.path()).isEmpty(),
-             "no window of the program appeared");
-    addTwoProfiles();
+    const QString window = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    addTwoProfiles(window);
     for (const int number : numbers) {
         QCOMPARE(::kill(pid_t(tavrin.processId()), number), 0);
     }
@@ -584,11 +606,11 @@ void TestEndToEnd::unwritableSettings()
         oracle.setAttribute(Qt::WA_DontShowOnScreen);
         oracle.show();
         QCoreApplication::processEvents();
-        QScreen *screen = QGuiApplication::primaryScreen();
-        const QImage before = screen->grabWindow(window.toULongLong()).toImage();
+        const QImage before = grabWindowUntil(window, isPainted);
         click(window, centreOf(oracle.tabs->cornerWidget(Qt::TopRightCorner), &oracle));
         // The program still works: "New" adds a second tab.
-        const QImage after = screen->grabWindow(window.toULongLong()).toImage();
+        const QImage after
+                = grabWindowUntil(window, [&before](const QImage &shot) { return shot != before; });
         QVERIFY(!before.isNull());
         QVERIFY(after != before);
     }
@@ -840,7 +862,7 @@ void TestEndToEnd::fullDisk()
     QProcess tavrin;
     const QString window = start(tavrin, home, workDir);
     QVERIFY2(!window.isEmpty(), "no window of the program appeared");
-    addTwoProfiles();
+    addTwoProfiles(window);
     endUnsaved(tavrin, window, QStringLiteral("window"), home, QStringLiteral("the disk is full"));
     QCOMPARE(snapshot(home), homeBefore);
 }
@@ -953,16 +975,17 @@ void TestEndToEnd::logout()
                               sessionHome.filePath(QStringLiteral(".ICEauthority")));
 
     QProcess tavrin;
-    QVERIFY2(!start(tavrin, home.path(), workDir.path(), {}, sessionEnvironment).isEmpty(),
-             "no window of the program appeared");
-    addTwoProfiles();
+    const QString window = start(tavrin, home.path(), workDir.path(), {}, sessionEnvironment);
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    addTwoProfiles(window);
 
     // The session manager refuses requests until it has finished starting the session.
     QProcessEnvironment busEnvironment = QProcessEnvironment::systemEnvironment();
     busEnvironment.insert(sessionEnvironment);
     const auto askSession = [&busEnvironment](const QString &program,
                                               const QStringList &arguments) {
-        for (int tries = 0; tries < 60; ++tries) {
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired()) {
             QProcess request;
             request.setProcessEnvironment(busEnvironment);
             request.start(program, arguments);
@@ -970,7 +993,7 @@ void TestEndToEnd::logout()
                 && request.exitCode() == 0) {
                 return true;
             }
-            QTest::qWait(500);
+            QTest::qWait(100);
         }
         return false;
     };
@@ -1047,8 +1070,8 @@ void TestEndToEnd::startedTogether()
         QProcess &running = &ended == &starts[0] ? starts[1] : starts[0];
         QCOMPARE(ended.exitCode(), 0);
         QString window;
-        QTRY_VERIFY_WITH_TIMEOUT(!(window = findWindow(running)).isEmpty(), 20000);
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(!(window = waitForWindow(running, 60000)).isEmpty(), 20000);
+        // The start that ended showed no window before it did.
         QCOMPARE(visibleWindows(), QStringList {window});
         closeAndWait(running, window);
     }
@@ -1232,7 +1255,10 @@ void TestEndToEnd::profileLimit()
                       QString::number(centreOf(oracle.tabs->cornerWidget(), &oracle).y())});
     }
     QFile::remove(workDir.filePath(QStringLiteral("oracle.ini")));
-    QTest::qWait(1500);
+    // The picture once the tooltip is there, a window of its own.
+    if (!QTest::qWaitFor([&] { return visibleWindows(tavrin.processId(), true).size() > 1; })) {
+        qWarning("no tooltip appeared");
+    }
     QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
             artefactDir + QStringLiteral("/endtoend-profile-limit.png")));
     closeAndWait(tavrin, window);
@@ -1265,15 +1291,15 @@ void TestEndToEnd::retryAfterMending()
     QProcess tavrin;
     const QString window = start(tavrin, home.path(), workDir.path());
     QVERIFY2(!window.isEmpty(), "no window of the program appeared");
-    addTwoProfiles();
+    addTwoProfiles(window);
     run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-c"), window});
     QString dialog;
-    QTRY_VERIFY_WITH_TIMEOUT(!(dialog = findWindow(tavrin, window)).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(dialog = waitForWindow(tavrin, 60000, window)).isEmpty(), 10000);
     QVERIFY(visibleWindows().contains(window));
     run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
                   QStringLiteral("key"), QStringLiteral("Escape")});
     QVERIFY(!tavrin.waitForFinished(1000));
-    QCOMPARE(findWindow(tavrin, window), dialog);
+    QCOMPARE(waitForWindow(tavrin, 60000, window), dialog);
 
     QVERIFY(QFile::remove(folder));
     run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
@@ -1305,7 +1331,7 @@ void TestEndToEnd::ignoredAtStart()
     QProcess tavrin;
     const QString window = start(tavrin, home.path(), workDir.path(), wrapper);
     QVERIFY2(!window.isEmpty(), "no window of the program appeared");
-    addTwoProfiles();
+    addTwoProfiles(window);
     QCOMPARE(::kill(pid_t(tavrin.processId()), number), 0);
     QVERIFY2(!tavrin.waitForFinished(1500), "the ignored signal ended the program");
     run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-c"), window});

@@ -1,5 +1,6 @@
+#include "testhelpers.h"
+
 #include <QDate>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,9 +30,8 @@ private slots:
 
 private:
     // Starts the program on the home and waits until its window is shown.
-    bool start(QProcess &tavrin, const QString &home);
+    static bool start(QProcess &tavrin, const QString &home);
     static bool terminate(QProcess &tavrin);
-    QString xdotool;
 };
 
 namespace {
@@ -40,58 +40,23 @@ const QString tavrinPath = QStringLiteral(TAVRIN_EXECUTABLE);
 constexpr int profiles = 300;
 constexpr int rounds = 40;
 
-QByteArray readFile(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 void TestInterruptedSave::initTestCase()
 {
-    xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    QVERIFY2(!xdotool.isEmpty(), "xdotool is needed (scripts/debian-packages.txt)");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
+             "xdotool is needed (scripts/debian-packages.txt)");
     QVERIFY2(QFile::exists(tavrinPath), qPrintable(tavrinPath));
 }
 
 bool TestInterruptedSave::start(QProcess &tavrin, const QString &home)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    tavrin.setProcessEnvironment(environment);
+    tavrin.setProcessEnvironment(programEnvironment(home));
     tavrin.setProcessChannelMode(QProcess::ForwardedChannels);
     tavrin.start(tavrinPath, {});
-    if (!tavrin.waitForStarted()) {
-        return false;
-    }
-    // Only a window of this instance counts, by its process and its title both: the window of
-    // one just killed stays until the X server has noticed. A window that goes away while
-    // xdotool looks at it ends the search with an error, so the search is made anew until it
-    // finds one or the program has ended.
-    const QStringList arguments {QStringLiteral("search"),
-                                 QStringLiteral("--all"),
-                                 QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--pid"),
-                                 QString::number(tavrin.processId()),
-                                 QStringLiteral("--name"),
-                                 QStringLiteral("^Tavrin$")};
-    const QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired() && tavrin.state() == QProcess::Running) {
-        QProcess search;
-        search.start(xdotool, arguments);
-        if (!search.waitForFinished(int(deadline.remainingTime()))) {
-            search.kill();
-            search.waitForFinished();
-            return false;
-        }
-        if (search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty()) {
-            return true;
-        }
-        QTest::qWait(20);
-    }
-    return false;
+    // Only a window of this instance counts: the window of one just killed stays until the X
+    // server has noticed.
+    return tavrin.waitForStarted() && !waitForWindow(tavrin, 60000).isEmpty();
 }
 
 // Ends the program as a session ends it and waits until it has ended of itself.

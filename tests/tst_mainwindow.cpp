@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "tavrinwidget.h"
+#include "testhelpers.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -97,7 +98,7 @@ void TestMainWindow::closingAnotherTabKeepsTheRest()
     newButton->click();
     for (int i = 0; i < 3; ++i) {
         window.tabs->setTabText(i, QStringLiteral("profile %1").arg(i));
-        static_cast<TavrinWidget *>(window.tabs->widget(i))->setInitialDate(QDate(2000 + i, 1, 1));
+        page(window, i)->setInitialDate(QDate(2000 + i, 1, 1));
     }
     QPointer<QWidget> middle = window.tabs->widget(1);
     emit window.tabs->tabCloseRequested(1);
@@ -106,7 +107,7 @@ void TestMainWindow::closingAnotherTabKeepsTheRest()
     QCOMPARE(window.profileCount(), 3);
     QCOMPARE(window.tabs->tabText(0), QStringLiteral("profile 0"));
     QCOMPARE(window.tabs->tabText(1), QStringLiteral("profile 2"));
-    QCOMPARE(static_cast<TavrinWidget *>(window.tabs->widget(1))->initialDate(), QDate(2002, 1, 1));
+    QCOMPARE(page(window, 1)->initialDate(), QDate(2002, 1, 1));
 }
 
 void TestMainWindow::aboutBox()
@@ -154,13 +155,10 @@ void TestMainWindow::reopenClosedProfiles()
     auto *newButton = qobject_cast<QToolButton *>(window.tabs->cornerWidget(Qt::TopRightCorner));
     newButton->click();
     newButton->click();
-    const auto page = [&window](int index) {
-        return static_cast<TavrinWidget *>(window.tabs->widget(index));
-    };
     for (int i = 0; i < 3; ++i) {
         window.tabs->setTabTitle(i, QStringLiteral("profile %1").arg(i));
-        page(i)->setInitialDate(QDate(1980 + i, 1, 1));
-        page(i)->setEndDate(QDate(2020 + i, 6, 1));
+        page(window, i)->setInitialDate(QDate(1980 + i, 1, 1));
+        page(window, i)->setEndDate(QDate(2020 + i, 6, 1));
     }
     emit window.tabs->tabCloseRequested(1);
     emit window.tabs->tabCloseRequested(1);
@@ -174,8 +172,8 @@ void TestMainWindow::reopenClosedProfiles()
     QCOMPARE(window.tabs->currentIndex(), 1);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(window.tabs->tabTitle(i), QStringLiteral("profile %1").arg(i));
-        QCOMPARE(page(i)->initialDate(), QDate(1980 + i, 1, 1));
-        QCOMPARE(page(i)->endDate(), QDate(2020 + i, 6, 1));
+        QCOMPARE(page(window, i)->initialDate(), QDate(1980 + i, 1, 1));
+        QCOMPARE(page(window, i)->endDate(), QDate(2020 + i, 6, 1));
     }
     QVERIFY(!reopen->isEnabled());
     QCOMPARE(window.profileCount(), 3);

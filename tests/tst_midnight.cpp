@@ -1,3 +1,7 @@
+#include "mainwindow.h"
+#include "tavrinwidget.h"
+#include "testhelpers.h"
+
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,11 +30,6 @@ class TestMidnight : public QObject
 private slots:
     void initTestCase();
     void acrossMidnight();
-
-private:
-    QString visibleWindow(const QProcess &tavrin);
-
-    QString xdotool;
 };
 
 namespace {
@@ -50,20 +49,8 @@ void TestMidnight::initTestCase()
     QVERIFY2(QFile::exists(tavrinPath), qPrintable(tavrinPath));
     QVERIFY2(!fakeTimeLibrary.isEmpty() && QFile::exists(fakeTimeLibrary),
              "libfaketime is needed (faketime in scripts/debian-packages.txt)");
-    xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    QVERIFY2(!xdotool.isEmpty(), "xdotool is needed (scripts/debian-packages.txt)");
-}
-
-QString TestMidnight::visibleWindow(const QProcess &tavrin)
-{
-    QProcess search;
-    // --all: a window of this process that has this name, not a window of either.
-    search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--all"),
-                           QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                           QString::number(tavrin.processId()), QStringLiteral("--name"),
-                           QStringLiteral("^Tavrin$")});
-    search.waitForFinished();
-    return QString::fromLatin1(search.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
+             "xdotool is needed (scripts/debian-packages.txt)");
 }
 
 // Two restored profiles, whose end dates are today: 11 March 2024 at the start, 12 March once
@@ -83,10 +70,7 @@ void TestMidnight::acrossMidnight()
         settings.setValue(QStringLiteral("tab_1/initial_date"), QDate(1980, 3, 15));
     }
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment environment = programEnvironment(home.path());
     environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC0"));
     // The faked clock starts at the given moment when the program starts and runs from there;
     // the monotonic clock, which the toolkit's timers count on, stays the real one.
@@ -109,23 +93,33 @@ void TestMidnight::acrossMidnight()
     sinceStart.start();
     tavrin.start(tavrinPath, {});
     QVERIFY(tavrin.waitForStarted());
-    QString window;
-    while (window.isEmpty() && sinceStart.elapsed() < (lead - 2) * 1000) {
-        QTest::qWait(100);
-        window = visibleWindow(tavrin);
-    }
+    const QString window = waitForWindow(tavrin, int((lead - 2) * 1000 - sinceStart.elapsed()));
     QVERIFY2(!window.isEmpty(), "no window of the program appeared before its midnight");
-    // Let the first paint settle.
-    QTest::qWait(300);
+    waitForServer(home.path(), int((lead - 1) * 1000 - sinceStart.elapsed()));
     QVERIFY2(sinceStart.elapsed() < (lead - 1) * 1000, "the program's midnight came too soon");
     QScreen *screen = QGuiApplication::primaryScreen();
-    const QPixmap before = screen->grabWindow(window.toULongLong());
+    const QImage before = screen->grabWindow(window.toULongLong()).toImage();
 
-    QTest::qWait(int((lead + 2) * 1000 - sinceStart.elapsed()));
-    const QPixmap after = screen->grabWindow(window.toULongLong());
+    // The new day shows first in the current page's end date, found where a window of the
+    // test's own, laid out alike, has it.
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString oracleFile = scratch.filePath(QStringLiteral("oracle.ini"));
+    QVERIFY(QFile::copy(iniPath, oracleFile));
+    QSettings oracleSettings(oracleFile, QSettings::IniFormat);
+    MainWindow oracle(&oracleSettings);
+    oracle.setAttribute(Qt::WA_DontShowOnScreen);
+    oracle.show();
+    QCoreApplication::processEvents();
+    const QWidget *endDate = page(oracle, oracle.tabs->currentIndex())->end_date_edit;
+    const QRect endDateArea(endDate->mapTo(&oracle, QPoint()), endDate->size());
+    const QImage after = grabWindowUntil(
+            window,
+            [&](const QImage &shot) { return shot.copy(endDateArea) != before.copy(endDateArea); },
+            (lead + 20) * 1000 - int(sinceStart.elapsed()));
     QVERIFY(before.save(artefactDir + QStringLiteral("/midnight-before.png")));
     QVERIFY(after.save(artefactDir + QStringLiteral("/midnight-after.png")));
-    QVERIFY2(before.toImage() != after.toImage(), "the window was not painted again");
+    QVERIFY2(before != after, "the window was not painted again");
 
     // The termination signal saves the profiles, end dates included, as closing the window does.
     tavrin.terminate();

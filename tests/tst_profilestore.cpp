@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "profilestore.h"
 #include "tavrinwidget.h"
+#include "testhelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,9 +51,6 @@ private slots:
     void closingMaximizedKeepsTheNormalGeometry();
 
 private:
-    void writeFile(const QByteArray &text) const;
-    QByteArray readFile() const;
-
     QTemporaryDir dir;
     QString fileName;
 };
@@ -65,14 +63,6 @@ const QByteArray eol = QByteArrayLiteral("\r\n");
 #else
 const QByteArray eol = QByteArrayLiteral("\n");
 #endif
-
-// The page as the user would see it, built if it was not shown yet.
-TavrinWidget *page(const MainWindow &window, int index)
-{
-    auto *page = static_cast<TavrinWidget *>(window.tabs->widget(index));
-    page->build();
-    return page;
-}
 
 bool paneIsEmpty(const MainWindow &window, int index)
 {
@@ -133,19 +123,6 @@ void TestProfileStore::init()
                            + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".ini"));
 }
 
-void TestProfileStore::writeFile(const QByteArray &text) const
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(text), text.size());
-}
-
-QByteArray TestProfileStore::readFile() const
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void TestProfileStore::firstStartWritesOneProfile()
 {
     {
@@ -197,7 +174,7 @@ void TestProfileStore::profilesSurviveARestart()
         window.resize(600, 500);
     }
 
-    const QByteArray text = readFile();
+    const QByteArray text = readFile(fileName);
     QVERIFY(text.contains("name=" + birthday.toUtf8() + eol));
     // The form Tavrin's Qt 4 releases wrote too: type 14 and a 32-bit Julian day.
     QVERIFY(text.contains("initial_date=@Variant(\\0\\0\\0\\xe\\0%L\\x1a)" + eol));
@@ -231,7 +208,7 @@ void TestProfileStore::savingFewerTabsKeepsTheOldGroups()
     for (int i = 0; i < 5; ++i) {
         text += QStringLiteral("[tab_%1]\nname=old %1\n").arg(i).toLatin1();
     }
-    writeFile(text);
+    writeFile(fileName, text);
     {
         QSettings settings(fileName, QSettings::IniFormat);
         MainWindow window(&settings);
@@ -285,7 +262,7 @@ void TestProfileStore::tabCount()
 {
     QFETCH(QByteArray, line);
     QFETCH(int, tabs);
-    writeFile(threeProfiles(line));
+    writeFile(fileName, threeProfiles(line));
 
     QSettings settings(fileName, QSettings::IniFormat);
     MainWindow window(&settings);
@@ -312,9 +289,9 @@ void TestProfileStore::tabCount()
 
 void TestProfileStore::valuesThatDoNotConvert()
 {
-    writeFile("[main]\ntab_count=2\nposition=here\nsize=big\nprofile_count=many\n"
-              "[tab_0]\nname=@Point(1 2)\ninitial_date=yesterday\n"
-              "[tab_1]\nname=@Invalid()\ninitial_date=@Size(3 4)\n");
+    writeFile(fileName, "[main]\ntab_count=2\nposition=here\nsize=big\nprofile_count=many\n"
+                        "[tab_0]\nname=@Point(1 2)\ninitial_date=yesterday\n"
+                        "[tab_1]\nname=@Invalid()\ninitial_date=@Size(3 4)\n");
 
     QSettings settings(fileName, QSettings::IniFormat);
     MainWindow window(&settings);
@@ -342,7 +319,7 @@ void TestProfileStore::qt4File_data()
 void TestProfileStore::qt4File()
 {
     QFETCH(QByteArray, eol);
-    writeFile(qt4Lines().join(eol) + eol);
+    writeFile(fileName, qt4Lines().join(eol) + eol);
 
     QSettings settings(fileName, QSettings::IniFormat);
     MainWindow window(&settings);
@@ -373,7 +350,7 @@ void TestProfileStore::qt4File()
 void TestProfileStore::qt4FileThroughTheStore()
 {
     QFETCH(QByteArray, eol);
-    writeFile(qt4Lines().join(eol) + eol);
+    writeFile(fileName, qt4Lines().join(eol) + eol);
 
     QSettings settings(fileName, QSettings::IniFormat);
     const ProfileStore::Contents contents = ProfileStore(settings).load();
@@ -423,7 +400,7 @@ void TestProfileStore::storeRoundTrip()
 // Where the window system does not tell a window's position, the one stored stays as it was.
 void TestProfileStore::storeKeepsAnUnknownPosition()
 {
-    writeFile("[main]\nposition=@Point(30 40)\ntab_count=1\n");
+    writeFile(fileName, "[main]\nposition=@Point(30 40)\ntab_count=1\n");
     {
         QSettings settings(fileName, QSettings::IniFormat);
         ProfileStore store(settings);
@@ -466,7 +443,7 @@ void TestProfileStore::storeReportsAFileItCannotUse()
 // the superuser nor, through these calls, Windows.
 void TestProfileStore::storeReportsAFileItCannotRead()
 {
-    writeFile(threeProfiles("tab_count=3\n"));
+    writeFile(fileName, threeProfiles("tab_count=3\n"));
     QVERIFY(QFile::setPermissions(fileName, QFileDevice::WriteOwner));
     if (QFileInfo(fileName).isReadable()) {
         QSKIP("the file stays readable: permissions do not bind this user");
@@ -501,7 +478,7 @@ void TestProfileStore::size()
 {
     QFETCH(QByteArray, line);
     QFETCH(QSize, expected);
-    writeFile("[main]\n" + line);
+    writeFile(fileName, "[main]\n" + line);
 
     QSettings settings(fileName, QSettings::IniFormat);
     MainWindow window(&settings);
@@ -561,10 +538,10 @@ void TestProfileStore::position()
     QFETCH(QPoint, stored);
     QFETCH(bool, applied);
     QFETCH(QPoint, expected);
-    writeFile(QStringLiteral("[main]\nposition=@Point(%1 %2)\n")
-                      .arg(stored.x())
-                      .arg(stored.y())
-                      .toLatin1());
+    writeFile(fileName, QStringLiteral("[main]\nposition=@Point(%1 %2)\n")
+                                .arg(stored.x())
+                                .arg(stored.y())
+                                .toLatin1());
 
     QSettings settings(fileName, QSettings::IniFormat);
     MainWindow window(&settings);
@@ -627,7 +604,7 @@ void TestProfileStore::currentTab()
 {
     QFETCH(QByteArray, line);
     QFETCH(int, current);
-    writeFile("[main]\ntab_count=3\n" + line);
+    writeFile(fileName, "[main]\ntab_count=3\n" + line);
     {
         QSettings settings(fileName, QSettings::IniFormat);
         MainWindow window(&settings);
@@ -653,7 +630,7 @@ void TestProfileStore::maximized()
 {
     QFETCH(QByteArray, line);
     QFETCH(bool, maximized);
-    writeFile("[main]\nposition=@Point(30 40)\nsize=@Size(500 300)\n" + line);
+    writeFile(fileName, "[main]\nposition=@Point(30 40)\nsize=@Size(500 300)\n" + line);
 
     QSettings settings(fileName, QSettings::IniFormat);
     MainWindow window(&settings);

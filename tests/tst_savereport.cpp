@@ -1,5 +1,6 @@
 #include "savereport.h"
 #include "tavrinmain.h"
+#include "testhelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,13 +35,6 @@ private slots:
 };
 
 namespace {
-
-void writeFile(const QString &fileName, const QByteArray &content)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
 
 // Prepares a home of the given kind below the directory; the settings file's path.
 QString prepare(const QString &home, const QString &kind)

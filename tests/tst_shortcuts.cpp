@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "tavrinwidget.h"
+#include "testhelpers.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -135,7 +136,7 @@ void TestShortcuts::closeKeepsTheOtherProfiles()
     press(window, Qt::Key_T, Qt::ControlModifier);
     for (int i = 0; i < 3; ++i) {
         window.tabs->setTabText(i, QStringLiteral("profile %1").arg(i));
-        static_cast<TavrinWidget *>(window.tabs->widget(i))->setInitialDate(QDate(2000 + i, 1, 1));
+        page(window, i)->setInitialDate(QDate(2000 + i, 1, 1));
     }
     window.tabs->setCurrentIndex(1);
     QPointer<QWidget> middle = window.tabs->widget(1);
@@ -145,8 +146,8 @@ void TestShortcuts::closeKeepsTheOtherProfiles()
     QCOMPARE(window.tabs->count(), 2);
     QCOMPARE(window.tabs->tabText(0), QStringLiteral("profile 0"));
     QCOMPARE(window.tabs->tabText(1), QStringLiteral("profile 2"));
-    QCOMPARE(static_cast<TavrinWidget *>(window.tabs->widget(0))->initialDate(), QDate(2000, 1, 1));
-    QCOMPARE(static_cast<TavrinWidget *>(window.tabs->widget(1))->initialDate(), QDate(2002, 1, 1));
+    QCOMPARE(page(window, 0)->initialDate(), QDate(2000, 1, 1));
+    QCOMPARE(page(window, 1)->initialDate(), QDate(2002, 1, 1));
     QCOMPARE(window.profileCount(), 3);
 }
 

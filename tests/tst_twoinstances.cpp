@@ -1,3 +1,5 @@
+#include "testhelpers.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
@@ -5,18 +7,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Two instances of the program that end at the same moment both write the one settings file.
-// The settings object takes a lock and replaces the file in one step, so the file that remains
-// parses and holds all of one instance's profiles and none of the other's.
+// Two starts of the program on one settings file, each a process of the saver. The first holds
+// the file's lock for its whole run; the second, whether it comes while the first is open or at
+// the same moment, hands over to it and ends without having opened the file. So only the first
+// writes the file, once, at its end, and the file then holds all of its profiles.
 class TestTwoInstances : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void savingAtTheSameMoment();
+    void secondStartHandsOver_data();
+    void secondStartHandsOver();
 };
 
 namespace {
+
+// What the home's file holds before either start: one profile of an earlier run.
+const QByteArray earlierSave = "[main]\ntab_count=1\nprofile_count=1\n\n[tab_0]\nname=Earlier\n";
 
 // Every key of the file with its value as text, so that two states compare as a whole.
 QMap<QString, QString> contents(QSettings &settings)
@@ -35,6 +42,7 @@ QMap<QString, QString> contents(QSettings &settings)
     return values;
 }
 
+// The file as the saver of state "a" or "b" leaves it: the earlier profile and two new ones.
 QMap<QString, QString> expected(bool a)
 {
     QMap<QString, QString> values;
@@ -58,61 +66,95 @@ QMap<QString, QString> expected(bool a)
     return values;
 }
 
+// The saver's first line: "ready" or "handed over". The line may come in parts, or be there
+// already; a saver that ends first says how.
+QByteArray firstLine(QProcess &saver)
+{
+    const QDeadlineTimer deadline(20000);
+    while (!saver.canReadLine() && saver.state() != QProcess::NotRunning
+           && !deadline.hasExpired()) {
+        saver.waitForReadyRead(int(deadline.remainingTime()));
+    }
+    if (!saver.canReadLine()) {
+        return QStringLiteral("nothing: %1, exit code %2, %3")
+                .arg(saver.state() != QProcess::NotRunning ? QStringLiteral("still running")
+                                                           : QStringLiteral("ended"))
+                .arg(saver.exitCode())
+                .arg(saver.errorString())
+                .toUtf8();
+    }
+    return saver.readLine().trimmed();
+}
+
 } // namespace
 
-void TestTwoInstances::savingAtTheSameMoment()
+void TestTwoInstances::secondStartHandsOver_data()
 {
-    int wonByA = 0;
-    for (int round = 0; round < 12; ++round) {
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        const QString file = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
-        QProcess instances[2];
-        for (int i = 0; i < 2; ++i) {
-            instances[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            instances[i].start(QStringLiteral(SAVER_EXECUTABLE),
-                               {i == 0 ? QStringLiteral("a") : QStringLiteral("b"), file});
-        }
-        for (QProcess &instance : instances) {
-            // The line may come in parts, or be there already; a saver that ends first says how.
-            const QDeadlineTimer deadline(20000);
-            while (!instance.canReadLine() && instance.state() != QProcess::NotRunning
-                   && !deadline.hasExpired()) {
-                instance.waitForReadyRead(int(deadline.remainingTime()));
-            }
-            QVERIFY2(instance.canReadLine(),
-                     qPrintable(QStringLiteral("no \"ready\" from a saver: %1, exit code %2, %3")
-                                        .arg(instance.state() != QProcess::NotRunning
-                                                     ? QStringLiteral("still running")
-                                                     : QStringLiteral("ended"))
-                                        .arg(instance.exitCode())
-                                        .arg(instance.errorString())));
-            QCOMPARE(instance.readLine().trimmed(), QByteArray("ready"));
-        }
-        // Alternate who is told first, so that each gets to write last in some rounds.
-        for (int i = 0; i < 2; ++i) {
-            QProcess &instance = instances[(i + round) % 2];
-            instance.write("go\n");
-            instance.waitForBytesWritten();
-        }
-        for (QProcess &instance : instances) {
-            QVERIFY(instance.waitForFinished(20000));
-            QCOMPARE(instance.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(instance.exitCode(), 0);
-        }
+    QTest::addColumn<bool>("together");
+    // Which saver is started first: a or b.
+    QTest::addColumn<bool>("aFirst");
+    QTest::newRow("b started while a is open") << false << true;
+    QTest::newRow("a started while b is open") << false << false;
+    QTest::newRow("both at the same moment, a started first") << true << true;
+    QTest::newRow("both at the same moment, b started first") << true << false;
+}
 
-        QSettings settings(file, QSettings::IniFormat);
-        QCOMPARE(settings.status(), QSettings::NoError);
-        const auto values = contents(settings);
-        const bool a = values.value(QStringLiteral("tab_0/name")) == QLatin1String("A0");
-        QCOMPARE(values, expected(a));
-        wonByA += a ? 1 : 0;
-        // Neither the lock nor a half-written copy stays behind.
-        QCOMPARE(QDir(home.filePath(QStringLiteral(".tavrin")))
-                         .entryList(QDir::Files | QDir::Hidden),
-                 {QStringLiteral("tavrin.ini")});
+void TestTwoInstances::secondStartHandsOver()
+{
+    QFETCH(bool, together);
+    QFETCH(bool, aFirst);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString folder = home.filePath(QStringLiteral(".tavrin"));
+    const QString file = folder + QStringLiteral("/tavrin.ini");
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(file, earlierSave);
+
+    QProcess savers[2];
+    const auto start = [&](int i) {
+        savers[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        savers[i].start(QStringLiteral(SAVER_EXECUTABLE),
+                        {(i == 0) == aFirst ? QStringLiteral("a") : QStringLiteral("b"), file});
+    };
+    start(0);
+    if (!together) {
+        QCOMPARE(firstLine(savers[0]), QByteArray("ready"));
     }
-    qInfo("instance a wrote last in %d of 12 rounds", wonByA);
+    start(1);
+    // Together, either may take the lock.
+    QByteArray lines[2];
+    if (together) {
+        lines[0] = firstLine(savers[0]);
+    }
+    lines[1] = firstLine(savers[1]);
+    const int first = together && lines[1] == "ready" ? 1 : 0;
+    QProcess &running = savers[first];
+    QProcess &second = savers[1 - first];
+    if (together) {
+        QCOMPARE(lines[first], QByteArray("ready"));
+    }
+    QCOMPARE(lines[1 - first], QByteArray("handed over"));
+    // It may have ended already while its line was read.
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    // The second start left the file as it was, and nothing beside it but the first's lock.
+    QCOMPARE(readFile(file), earlierSave);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("running.lock"), QStringLiteral("tavrin.ini")}));
+    QCOMPARE(running.state(), QProcess::Running);
+
+    running.write("go\n");
+    QVERIFY(running.waitForBytesWritten(20000));
+    QVERIFY(running.waitForFinished(20000));
+    QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(running.exitCode(), 0);
+    QSettings settings(file, QSettings::IniFormat);
+    QCOMPARE(settings.status(), QSettings::NoError);
+    const bool a = (first == 0) == aFirst;
+    QCOMPARE(contents(settings), expected(a));
+    // Neither a lock nor a half-written copy stays behind.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), {QStringLiteral("tavrin.ini")});
 }
 
 QTEST_MAIN(TestTwoInstances)
