@@ -23,13 +23,13 @@ name=$(basename "$zip" .zip)
 folder=$work/$name
 
 for file in tavrin.exe Qt6Network.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
-    translations/qt_es.qm; do
+    translations/qtbase_es.qm; do
     [ -f "$folder/$file" ] || fail "no $file"
 done
 
 # Each catalog of the toolkit loads only with every catalog it names beside it; none is left
 # over.
-declare -A named=([qt_es]=1)
+declare -A named=([qtbase_es]=1)
 for catalog in "$folder"/translations/*.qm; do
     for dependency in $("$lconvert" -i "$catalog" -of ts -o - |
         sed -n 's/.*<dependency catalog="\([^"]*\)".*/\1/p'); do
@@ -41,6 +41,9 @@ done
 for catalog in "$folder"/translations/*.qm; do
     [ -n "${named[$(basename "$catalog" .qm)]:-}" ] || fail "nothing loads $(basename "$catalog")"
 done
+# The program loads the toolkit's base catalog, which names no other.
+[ "$(ls "$folder/translations")" = qtbase_es.qm ] ||
+    fail "translations\\ should hold qtbase_es.qm alone: $(ls "$folder/translations" | paste -sd' ')"
 
 while IFS= read -r -d '' file; do
     relative=${file#"$folder"/}

@@ -46,7 +46,7 @@ BrandingText "${PRODUCT} ${FULL_VERSION}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 ; Started through Explorer, Tavrin runs as the user who is logged on, not as the administrator
-; the installer runs as, in its own folder, where it finds the toolkit's catalogs.
+; the installer runs as.
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "$(RUN_TAVRIN)"
 !define MUI_FINISHPAGE_RUN_FUNCTION RunTavrin
@@ -317,8 +317,7 @@ Section
     Delete "$INSTDIR\${FILE_LIST}.kept"
     Delete "$INSTDIR\${FILE_LIST}.old"
 
-    ; The shortcut's working folder is the output folder: the program looks for the toolkit's
-    ; catalogs in "translations" below the folder it is started in.
+    ; The shortcut's working folder is the output folder.
     SetOutPath "$INSTDIR"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\tavrin.exe" "" \
         "$INSTDIR\tavrin.exe" 0 SW_SHOWNORMAL "" "$(SHORTCUT_COMMENT)"

@@ -39,15 +39,20 @@ geometry() {
     xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | paste -sd' '
 }
 
-# A copy of the catalog check beside tavrin.exe, started from the folder as tavrin.exe is, on
-# a Mexican Spanish system: both catalogs fall back from es_MX to es.
+# A copy of the catalog check beside tavrin.exe, on a Mexican Spanish system, started from the
+# folder as Explorer starts tavrin.exe and from another folder as Win+R, a console or a user's
+# shortcut may: both catalogs fall back from es_MX to es.
 cp "$catalogcheck" "$folder/"
-catalogs=$(cd "$folder" && env LC_ALL=es_MX.UTF-8 "$wine" "$(basename "$catalogcheck")" | tr -d '\r') ||
-    fail "the catalog check did not run in the unpacked folder"
-rm "$folder/$(basename "$catalogcheck")"
-for expected in locale=es_MX "program=Nuevo perfil" toolkit=Cancelar; do
-    grep -qxF "$expected" <<<"$catalogs" || fail "expected $expected from the catalogs: $catalogs"
+for working_dir in "$folder" "$session_dir"; do
+    catalogs=$(cd "$working_dir" &&
+        env LC_ALL=es_MX.UTF-8 "$wine" "$folder/$(basename "$catalogcheck")" | tr -d '\r') ||
+        fail "the catalog check did not run in $working_dir"
+    for expected in locale=es_MX "program=Nuevo perfil" toolkit=Cancelar; do
+        grep -qxF "$expected" <<<"$catalogs" ||
+            fail "expected $expected from the catalogs started in $working_dir: $catalogs"
+    done
 done
+rm "$folder/$(basename "$catalogcheck")"
 
 # Started from a Command Prompt in a terminal, the program answers in that console, in any
 # language: Wine hands the console's UTF-16 on to the terminal in the Unix locale's UTF-8, for
