@@ -60,6 +60,13 @@
     </message>
 </context>
 <context>
+    <name>ConsoleCompanion</name>
+    <message>
+        <source>%1 could not be started: %2.</source>
+        <translation>no se pudo iniciar %1: %2.</translation>
+    </message>
+</context>
+<context>
     <name>DateEdit</name>
     <message>
         <source>Dates from %1 to %2, such as %3, %4 or %5. Two-digit years are %6 to %7.</source>
@@ -113,21 +120,6 @@
     </message>
 </context>
 <context>
-    <name>RetrySaveDialog</name>
-    <message>
-        <source>Mend the cause and choose Retry, or choose Discard to close without saving the profiles.</source>
-        <translation>Corrija la causa y elija Reintentar, o elija Descartar para cerrar sin guardar los perfiles.</translation>
-    </message>
-    <message>
-        <source>&amp;Retry</source>
-        <translation>&amp;Reintentar</translation>
-    </message>
-    <message>
-        <source>&amp;Discard</source>
-        <translation>&amp;Descartar</translation>
-    </message>
-</context>
-<context>
     <name>ProfileListButton</name>
     <message>
         <source>All profiles</source>
@@ -143,6 +135,21 @@
     <message>
         <source>Co&amp;py Report</source>
         <translation>Copiar el &amp;informe</translation>
+    </message>
+</context>
+<context>
+    <name>RetrySaveDialog</name>
+    <message>
+        <source>Mend the cause and choose Retry, or choose Discard to close without saving the profiles.</source>
+        <translation>Corrija la causa y elija Reintentar, o elija Descartar para cerrar sin guardar los perfiles.</translation>
+    </message>
+    <message>
+        <source>&amp;Retry</source>
+        <translation>&amp;Reintentar</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Descartar</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Unpacks the portable zip and checks that it is what a user needs and nothing more: one folder
-# named as the zip, the program with the toolkit's Windows platform plugin and style, the
-# toolkit's catalogs for the program's one translation, every binary stripped, exactly the
-# DLLs that the program and its plugins import (check_imports.sh), and a licence notice for
+# named as the zip, the program and its console companion (each of its subsystem) with the
+# toolkit's Windows platform plugin and style, the toolkit's one catalog that the program loads,
+# every binary stripped, exactly the DLLs that the programs and the plugins import (check_imports.sh), and a licence notice for
 # each of them and for every part of the toolkit compiled into them (PARTS, the toolkit's list).
 # The source archive that the notices point to holds Debian's source package of the toolkit.
 #   check_package.sh ZIP OBJDUMP LCONVERT PARTS SOURCES WORKDIR
@@ -22,10 +22,16 @@ name=$(basename "$zip" .zip)
 [ "$(ls -A "$work")" = "$name" ] || fail "the zip should hold the one folder $name: $(ls -A "$work")"
 folder=$work/$name
 
-for file in tavrin.exe Qt6Network.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
+for file in tavrin.exe tavrin.com Qt6Network.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
     translations/qtbase_es.qm; do
     [ -f "$folder/$file" ] || fail "no $file"
 done
+
+# The window's program and its console companion, which a console waits for.
+"$objdump" -p "$folder/tavrin.exe" | grep -E '^Subsystem\s.*\(Windows GUI\)' >/dev/null ||
+    fail "tavrin.exe is not a program of the graphical subsystem"
+"$objdump" -p "$folder/tavrin.com" | grep -E '^Subsystem\s.*\(Windows CUI\)' >/dev/null ||
+    fail "tavrin.com is not a program of the console subsystem"
 
 # Each catalog of the toolkit loads only with every catalog it names beside it; none is left
 # over.
@@ -48,7 +54,7 @@ done
 while IFS= read -r -d '' file; do
     relative=${file#"$folder"/}
     case $relative in
-    *.exe | *.dll)
+    *.exe | *.com | *.dll)
         "$objdump" -h "$file" | grep -q '\.debug' && fail "$relative carries debugging sections"
         "$objdump" -t "$file" | grep -q '^\[' && fail "$relative carries a symbol table"
         ;;

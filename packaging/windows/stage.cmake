@@ -1,7 +1,7 @@
 # Lays out the portable folder, exactly what Tavrin needs to run on Windows, stripped, and packs
 # it into a zip that unpacks into that one folder. Run by the build as
 #   cmake -DFOLDER=<folder to create> -DZIP=<zip to write> -DSTRIP=<MinGW strip>
-#         -DEXECUTABLE=<tavrin.exe> -DLIBRARIES=<DLLs beside it> -DPLUGINS=<the toolkit's plugins>
+#         -DEXECUTABLE=<tavrin.exe> -DCONSOLE=<tavrin.com> -DLIBRARIES=<DLLs beside it> -DPLUGINS=<the toolkit's plugins>
 #         -DCATALOG=<the toolkit's qt_xx.qm> -DLCONVERT=<lconvert>
 #         -DNOTICES=<the toolkit's notices> -DGCC_NOTICE=<libstdc++'s and libgcc's notice>
 #         -DMINGW_NOTICE=<winpthreads' notice> -DVERSION=<Tavrin's x.y.z>
@@ -9,7 +9,7 @@
 #         -DSOURCES=<name of the source archive> -P stage.cmake
 # The zip is written under a temporary name and renamed once complete.
 
-foreach(variable FOLDER ZIP STRIP EXECUTABLE LIBRARIES PLUGINS CATALOG LCONVERT NOTICES
+foreach(variable FOLDER ZIP STRIP EXECUTABLE CONSOLE LIBRARIES PLUGINS CATALOG LCONVERT NOTICES
         GCC_NOTICE MINGW_NOTICE VERSION QT_VERSION QT_SOURCE_VERSION SOURCES)
     if(NOT DEFINED ${variable} OR "${${variable}}" STREQUAL "")
         message(FATAL_ERROR "stage.cmake needs -D${variable}=...")
@@ -30,6 +30,7 @@ function(stage_binary source destination_dir)
 endfunction()
 
 stage_binary("${EXECUTABLE}" "${FOLDER}")
+stage_binary("${CONSOLE}" "${FOLDER}")
 foreach(library IN LISTS LIBRARIES)
     stage_binary("${library}" "${FOLDER}")
 endforeach()
