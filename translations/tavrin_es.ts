@@ -186,6 +186,14 @@
         <source>Windows error %1</source>
         <translation>error de Windows %1</translation>
     </message>
+    <message>
+        <source>another program has the file open</source>
+        <translation>otro programa tiene el archivo abierto</translation>
+    </message>
+    <message>
+        <source>the path is too long</source>
+        <translation>la ruta es demasiado larga</translation>
+    </message>
 </context>
 <context>
     <name>SingleInstance</name>
