@@ -71,7 +71,8 @@ void TestWinExecutable::versionRecord_data()
     QTest::addColumn<QString>("value");
     QTest::newRow("ProductName") << QStringLiteral("ProductName")
                                  << QStringLiteral("Tavrin (%1-bit)").arg(QT_POINTER_SIZE * 8);
-    QTest::newRow("FileVersion") << QStringLiteral("FileVersion") << QStringLiteral(TAVRIN_VERSION);
+    QTest::newRow("FileVersion") << QStringLiteral("FileVersion")
+                                 << QStringLiteral(TAVRIN_RELEASE_VERSION);
     QTest::newRow("OriginalFilename")
             << QStringLiteral("OriginalFilename") << QStringLiteral("tavrin.exe");
 }

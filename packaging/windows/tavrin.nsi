@@ -1,7 +1,8 @@
 ; The Windows installer: Tavrin into Program Files for every user of the machine, a Start-menu
 ; shortcut, and an uninstaller that Windows lists among the installed apps. Its texts are in
 ; English or Spanish, whichever the system's language is (English for any other language).
-; The build passes VERSION, FULL_VERSION, FILES (an include with the macros that install the
+; The build passes VERSION (the release's x.y.z, which is what the user reads), FULL_VERSION (the
+; four parts a version record needs), FILES (an include with the macros that install the
 ; program's files, list them and remove them), ICON and OUTFILE on the command line.
 ;
 ; Neither the installer nor the uninstaller touches the files while Tavrin runs: they find it by
@@ -40,7 +41,7 @@ RequestExecutionLevel admin
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${PRODUCT}"
-BrandingText "${PRODUCT} ${FULL_VERSION}"
+BrandingText "${PRODUCT} ${VERSION}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -67,16 +68,16 @@ LangString RUN_TAVRIN ${LANG_ENGLISH} "Run ${PRODUCT}"
 LangString RUN_TAVRIN ${LANG_SPANISH} "Ejecutar ${PRODUCT}"
 LangString TAVRIN_RUNS ${LANG_ENGLISH} "${PRODUCT} is running. Close it (your profiles are saved when it closes), then choose Retry."
 LangString TAVRIN_RUNS ${LANG_SPANISH} "${PRODUCT} está abierto. Ciérrelo (sus perfiles se guardan al cerrarlo) y elija Reintentar."
-LangString NEWER_INSTALLED ${LANG_ENGLISH} "${PRODUCT} $0 is installed, which is newer than ${FULL_VERSION}. Replace it with the older version?"
-LangString NEWER_INSTALLED ${LANG_SPANISH} "Está instalado ${PRODUCT} $0, más reciente que ${FULL_VERSION}. ¿Sustituirlo por la versión anterior?"
+LangString NEWER_INSTALLED ${LANG_ENGLISH} "${PRODUCT} $0 is installed, which is newer than ${VERSION}. Replace it with the older version?"
+LangString NEWER_INSTALLED ${LANG_SPANISH} "Está instalado ${PRODUCT} $0, más reciente que ${VERSION}. ¿Sustituirlo por la versión anterior?"
 
 VIProductVersion "${FULL_VERSION}"
 VIFileVersion "${FULL_VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${PRODUCT} Setup"
-VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${FULL_VERSION}"
-VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${FULL_VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "© 2026 ${PUBLISHER}"
 
 ; The functions that both the installer and the uninstaller need, once for each ("un.").
@@ -234,10 +235,11 @@ Function .onInit
     ${AndIf} $INSTDIR == "$PROGRAMFILES64\${PRODUCT}"
         StrCpy $INSTDIR $0
     ${EndIf}
-    ; An older version over a newer one only when the user says so.
+    ; An older version over a newer one only when the user says so. Missing parts count as
+    ; zeros: 1.1.0.0, as earlier versions recorded it, is 1.1.0.
     ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
     ${If} $0 != ""
-        ${VersionCompare} "$0" "${FULL_VERSION}" $1
+        ${VersionCompare} "$0" "${VERSION}" $1
         ${If} $1 == 1
             MessageBox MB_YESNO|MB_ICONEXCLAMATION "$(NEWER_INSTALLED)" /SD IDNO IDYES +3
             SetErrorLevel 4
@@ -327,7 +329,7 @@ Section
 
     ${GetTime} "" "L" $0 $1 $2 $3 $4 $5 $6
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${FULL_VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallDate" "$2$1$0"

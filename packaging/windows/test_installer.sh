@@ -224,7 +224,7 @@ run_wine "$session_dir/9.0.0-setup.exe" /S || status=$?
 [ "$status" -eq 4 ] || fail "9.0.0 over 9.1.0 ended with $status, not refused"
 [ "$(snapshot)" = "$before" ] || fail "the refused downgrade changed files"
 read_entry
-[ "$(value DisplayVersion)" = 9.1.0.0 ] || fail "the refused downgrade left $(value DisplayVersion)"
+[ "$(value DisplayVersion)" = 9.1.0 ] || fail "the refused downgrade left $(value DisplayVersion)"
 
 # An interrupted installation, or a damaged list, leaves the uninstaller able to remove what
 # is there; it never follows a list out of the installation folder.
