@@ -82,19 +82,28 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "© 2026 ${PUBLISHER}"
 
 ; The functions that both the installer and the uninstaller need, once for each ("un.").
 !macro RUNNING_TAVRIN un
-    ; Pushes 1 when a Tavrin runs in any session of the machine, 0 otherwise.
+    ; Pushes 1 when a Tavrin runs in any session of the machine, 0 otherwise. A mark that may
+    ; not be opened (ERROR_ACCESS_DENIED: another user's Tavrin, or one that an earlier version
+    ; marked for its own user alone) is there all the same.
     Function ${un}TavrinRuns
         Push $0
+        Push $2
         StrCpy $1 0
         ; SYNCHRONIZE: enough to open the mutex, which is only tested for.
-        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Global\${MARK}") p .r0'
+        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Global\${MARK}") p .r0 ?e'
+        Pop $2
         ${If} $0 = 0
-            System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Local\${MARK}") p .r0'
+        ${AndIf} $2 <> 5
+            System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Local\${MARK}") p .r0 ?e'
+            Pop $2
         ${EndIf}
         ${If} $0 <> 0
             System::Call 'kernel32::CloseHandle(p r0)'
             StrCpy $1 1
+        ${ElseIf} $2 = 5
+            StrCpy $1 1
         ${EndIf}
+        Pop $2
         Pop $0
         Push $1
     FunctionEnd
@@ -241,7 +250,8 @@ Function .onInit
     ${If} $0 != ""
         ${VersionCompare} "$0" "${VERSION}" $1
         ${If} $1 == 1
-            MessageBox MB_YESNO|MB_ICONEXCLAMATION "$(NEWER_INSTALLED)" /SD IDNO IDYES +3
+            ; No, the safe answer, is the default button.
+            MessageBox MB_YESNO|MB_ICONEXCLAMATION|MB_DEFBUTTON2 "$(NEWER_INSTALLED)" /SD IDNO IDYES +3
             SetErrorLevel 4
             Quit
         ${EndIf}
@@ -269,7 +279,6 @@ Function un.onInit
         ${EndIf}
         Delete "$INSTDIR\uninstall.exe"
         RMDir "$INSTDIR"
-        Delete /REBOOTOK "$EXEPATH"
         Quit
     ${EndIf}
     Call un.EnsureTavrinClosed
@@ -367,11 +376,29 @@ Section "Uninstall"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     ; Run in place, the uninstaller cannot delete its own file while it runs: a copy of it in
-    ; the temporary folder waits for its end and removes the file and the folder then.
+    ; the temporary folder waits for its end and removes the file and the folder then. The
+    ; copy cannot delete itself either, so the command processor starts it, waits for it and
+    ; deletes it, in a process without a window (CREATE_NO_WINDOW), so that nothing stays in
+    ; the temporary folder.
     ${If} ${FileExists} "$INSTDIR\uninstall.exe"
         System::Call 'kernel32::GetCurrentProcessId() i .r0'
         StrCpy $1 "$TEMP\tavrin-uninstall-$0.exe"
         CopyFiles /SILENT "$EXEPATH" "$1"
-        Exec '"$1" /CLEANUP=$0 /S _?=$INSTDIR'
+        ; The outer quotes are the command processor's, which it takes off.
+        StrCpy $2 '"$SYSDIR\cmd.exe" /d /c "start "" /wait "$1" /CLEANUP=$0 /S _?=$INSTDIR & del /f /q "$1""'
+        ; A STARTUPINFOW of 64-bit Windows with its size alone set, and a PROCESS_INFORMATION.
+        System::Alloc 104
+        Pop $3
+        System::Call '*$3(i 104)'
+        System::Alloc 24
+        Pop $4
+        System::Call 'kernel32::CreateProcessW(p 0, w r2, p 0, p 0, i 0, i 0x08000000, p 0, p 0, p r3, p r4) i .r5'
+        ${If} $5 <> 0
+            System::Call '*$4(p .r6, p .r7)'
+            System::Call 'kernel32::CloseHandle(p r6)'
+            System::Call 'kernel32::CloseHandle(p r7)'
+        ${EndIf}
+        System::Free $3
+        System::Free $4
     ${EndIf}
 SectionEnd
