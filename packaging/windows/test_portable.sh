@@ -85,8 +85,8 @@ grep -qxF "tavrin: Unknown option 'no-such-option'." <<<"$answer" ||
 # Typed as "tavrin", the name finds the console companion tavrin.com first (PATHEXT), which
 # answers the command line itself: the console waits for it, gets all it prints before the next
 # command, and its status. The toolkit's options are read as the window would read them.
-[[ $(run_wine cmd /c echo %PATHEXT% 2>/dev/null | tr -d '\r') == *.COM*.EXE* ]] ||
-    fail "PATHEXT does not put .COM before .EXE"
+pathext=$(run_wine cmd /c echo %PATHEXT% 2>/dev/null | tr -d '\r')
+[[ ${pathext^^} == *.COM*.EXE* ]] || fail "PATHEXT does not put .COM before .EXE: $pathext"
 status=0
 answer=$(in_console en_US.UTF-8 "tavrin --between 2024-13-01") || status=$?
 [ "$status" -eq 1 ] || fail "tavrin --between 2024-13-01 ended with status $status"
