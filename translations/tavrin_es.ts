@@ -118,6 +118,18 @@
         <source>Tavrin holds at most %1 profiles: close one to make room for a new one.</source>
         <translation>Tavrin admite como máximo %1 perfiles: cierre uno para dejar sitio a uno nuevo.</translation>
     </message>
+    <message>
+        <source>Tavrin uses the Qt toolkit, version %1, under the GNU Lesser General Public License, version 3.</source>
+        <translation>Tavrin usa la biblioteca Qt, versión %1, bajo la Licencia Pública General Reducida de GNU, versión 3.</translation>
+    </message>
+    <message>
+        <source>Its licences are in the folder &lt;a href=&quot;%1&quot;&gt;licenses&lt;/a&gt;.</source>
+        <translation>Sus licencias están en la carpeta &lt;a href=&quot;%1&quot;&gt;licenses&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>About &amp;Qt</source>
+        <translation>Acerca de &amp;Qt</translation>
+    </message>
 </context>
 <context>
     <name>ProfileListButton</name>
