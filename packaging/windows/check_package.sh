@@ -77,7 +77,18 @@ has() {
 }
 has LGPL-3.0.txt "GNU LESSER GENERAL PUBLIC LICENSE"
 has GPL-3.0.txt "GNU GENERAL PUBLIC LICENSE"
-has README.txt "$(basename "$sources")"
+has README.txt "$(basename "$sources"), published with this release of Tavrin at"
+has README.txt "https://www.tavrinworks.org/tavrin/ beside $name.zip and $name-setup.exe."
+# The catalog is under its own licence, not Qt's LGPL.
+has README.txt "translations\\qtbase_es.qm"
+has README.txt "with The Qt Company GPL Exception 1.0"
+has qttranslations.txt "The Qt Company GPL Exception 1.0"
+# Windows has no Debian system's files to refer to, and Notepad wants Windows line ends.
+for notice in "$licenses"/*.txt; do
+    ! grep -qE '/usr/|common-licenses' "$notice" ||
+        fail "licenses/$(basename "$notice") refers to a file of a Debian system"
+    ! grep -qv $'\r$' "$notice" || fail "licenses/$(basename "$notice") has Unix line ends"
+done
 declare -A noticed=()
 while IFS= read -r -d '' file; do
     dll=${file#"$folder"/}
@@ -88,6 +99,7 @@ while IFS= read -r -d '' file; do
             [ "$part_dll" = "$dll" ] || continue
             has "qt-$id.txt" "Compiled into $dll"
             awk -v dll="  $dll: " -v notice=": qt-$id.txt" '
+                { sub(/\r$/, "") }
                 index($0, dll) == 1 && substr($0, length($0) - length(notice) + 1) == notice {
                     found = 1
                 }
@@ -108,7 +120,9 @@ for notice in "$licenses"/qt-*.txt; do
 done
 
 # The source archive: one folder, Debian's source package of qt6-base whole (every file its
-# .dsc names, with the checksum it gives), how it was configured, and the toolchain file.
+# .dsc names, with the checksum it gives), how the toolkit was configured, the toolchain file,
+# the catalog's source, from which lrelease makes the shipped catalog, and a README that names
+# every package its commands need.
 [ -f "$sources" ] || fail "no $sources"
 mkdir "$work/sources"
 (cd "$work/sources" && cmake -E tar xf "$sources") || fail "cannot unpack $sources"
@@ -118,6 +132,14 @@ source_name=$(basename "$sources" .tar.xz)
 source_folder=$work/sources/$source_name
 for file in configure-options.txt mingw-w64-x86_64.cmake README.txt; do
     [ -s "$source_folder/$file" ] || fail "the source archive has no $file"
+done
+# The packages of its apt-get install command, which may go on over several lines.
+installed=" $(sed -n '/^ *apt-get install /,/[^\\]$/p' "$source_folder/README.txt" |
+    tr -d '\\' | tr -s ' \n' '  ' | sed 's/=[^ ]*//g') "
+for package in bash cmake ninja-build dpkg-dev perl g++-mingw-w64-x86-64-posix qt6-base-dev \
+    qt6-l10n-tools; do
+    [[ $installed == *" $package "* ]] ||
+        fail "the source archive's README.txt does not install $package: $installed"
 done
 dsc=$(find "$source_folder" -name 'qt6-base_*.dsc')
 [ -n "$dsc" ] || fail "the source archive has no qt6-base_*.dsc"
@@ -130,5 +152,10 @@ orig=$(find "$source_folder" -name 'qt6-base_*.orig.tar.*')
 # All of the list is read: grep -q would stop early, and tar's broken pipe fail the check.
 tar tf "$orig" | grep '/src/corelib/kernel/qcoreapplication\.cpp$' >/dev/null ||
     fail "$(basename "$orig") does not hold the source of Qt Core"
+[ -s "$source_folder/qtbase_es.ts" ] || fail "the source archive has no qtbase_es.ts"
+"$(dirname "$lconvert")/lrelease" -silent "$source_folder/qtbase_es.ts" -qm "$work/qtbase_es.qm" ||
+    fail "lrelease cannot compile the source archive's qtbase_es.ts"
+cmp -s "$work/qtbase_es.qm" "$folder/translations/qtbase_es.qm" ||
+    fail "the source archive's qtbase_es.ts does not compile to the shipped qtbase_es.qm"
 rm -rf "$work"
 echo "$name holds exactly what runs, with its licences; $source_name the toolkit's source"
