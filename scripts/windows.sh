@@ -223,7 +223,6 @@ toolkit_source() {
         fi
         printf '%s\n' "${toolkit_options[@]}" >"$source/configure-options.txt"
         cp "$toolchain" "$source/"
-        write_source_readme >"$source/README.txt"
         touch "$source/.complete"
     fi
     if ! [ -f "$notices/.complete" ]; then
@@ -238,33 +237,6 @@ toolkit_source() {
         touch "$notices/.complete"
     fi
     exec 9>&-
-}
-
-# How to build the DLLs again from the source archive.
-write_source_readme() {
-    local dsc toolchain_name
-    dsc=$(basename "$(ls "$toolkit_dir/source"/qt6-base_*.dsc)")
-    toolchain_name=$(basename "$toolchain")
-    cat <<EOF
-The source of the Qt DLLs in Tavrin's Windows packages (Qt $qt_version, LGPL-3.0)
-
-$dsc and the tarballs it names are Debian's source package of qt6-base
-$qt_source_version, exactly as the DLLs were built from it, with Debian's patches.
-configure-options.txt holds the options the toolkit was configured with, one a line, and
-$toolchain_name is the CMake toolchain file for the MinGW-w64 cross compiler.
-
-To build the DLLs again, on Debian 12 with qt6-base-dev $qt_source_version (whose host
-tools the build uses) and g++-mingw-w64-x86-64-posix installed:
-
-    dpkg-source -x $dsc src
-    mapfile -t options <configure-options.txt
-    cmake -S src -B build "\${options[@]}" \\
-        -DCMAKE_TOOLCHAIN_FILE=\$PWD/$toolchain_name -DCMAKE_INSTALL_PREFIX=\$PWD/qt
-    cmake --build build && cmake --install build
-
-The DLLs are then in qt/bin and the plugins in qt/plugins; each may replace the file of the
-same name in Tavrin's folder.
-EOF
 }
 
 # The build folder follows the toolkit: one configured against another toolkit starts afresh.

@@ -85,5 +85,9 @@ copyright=$root/usr/share/doc/tavrin/copyright
 grep -qx "Copyright: ${notice#"&copy; "}" "$copyright" || fail "copyright holder is not '$notice'"
 grep -q "All rights reserved." "$source/src/app/mainwindow.cpp" \
     && grep -qx " All rights reserved." "$copyright" || fail "copyright terms differ from the About box"
+# The toolkit's licence, which the About box names (its text is whole in the catalog's source).
+toolkit_licence="the Qt toolkit.* under the GNU Lesser General Public License, version 3"
+grep -q "<source>.*$toolkit_licence" "$source/translations/tavrin_es.ts" \
+    && grep -q "$toolkit_licence" "$copyright" || fail "the copyright file does not name Qt's licence as the About box does"
 
 echo "$(basename "$deb"): Depends: $depends"

@@ -2,6 +2,7 @@
 #include "tavrinwidget.h"
 #include "testhelpers.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QMessageBox>
 #include <QSettings>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 // The main window headless, on a settings file of its own.
 class TestMainWindow : public QObject
@@ -117,19 +119,52 @@ void TestMainWindow::aboutBox()
     window.show();
     QString title;
     QString text;
+    QStringList buttons;
+    QString toolkitTitle;
+    // The toolkit's box opens once the program's has closed.
+    const auto readToolkitsBox = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        toolkitTitle = box->windowTitle();
+        box->accept();
+    };
     QTimer::singleShot(0, this, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         title = box->windowTitle();
         text = box->text();
-        box->accept();
+        QAbstractButton *aboutQt = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            buttons << button->text();
+            if (box->buttonRole(button) == QMessageBox::HelpRole) {
+                aboutQt = button;
+            }
+        }
+        QVERIFY(aboutQt);
+        QTimer::singleShot(0, this, readToolkitsBox);
+        aboutQt->click();
     });
     window.about_button->click();
     QCOMPARE(title, QStringLiteral("About Tavrin"));
-    QCOMPARE(text, QStringLiteral("<b>Tavrin</b><br>&copy; 2026 Tavrin Works<br>"
-                                  "All rights reserved.<br><br>"
-                                  "<a href=\"https://www.tavrinworks.org/tavrin/\">"
-                                  "www.tavrinworks.org/tavrin/</a>"));
+    // Tavrin's notice, then the toolkit's and its licence, with the licences' folder on Windows.
+    QString notices = QStringLiteral("Tavrin uses the Qt toolkit, version %1, under the GNU "
+                                     "Lesser General Public License, version 3.")
+                              .arg(QString::fromLatin1(qVersion()));
+#ifdef Q_OS_WIN
+    notices += QStringLiteral(" Its licences are in the folder <a href=\"%1\">licenses</a>.")
+                       .arg(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()
+                                                + QStringLiteral("/licenses"))
+                                    .toString(QUrl::FullyEncoded));
+#endif
+    QCOMPARE(text,
+             QStringLiteral("<b>Tavrin</b><br>&copy; 2026 Tavrin Works<br>"
+                            "All rights reserved.<br><br>")
+                     + notices
+                     + QStringLiteral("<br><br><a href=\"https://www.tavrinworks.org/tavrin/\">"
+                                      "www.tavrinworks.org/tavrin/</a>"));
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({QStringLiteral("About &Qt"), QStringLiteral("OK")}));
+    QCOMPARE(toolkitTitle, QStringLiteral("About Qt"));
 }
 
 QAction *TestMainWindow::reopenAction(MainWindow &window)

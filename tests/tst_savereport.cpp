@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,8 @@ private slots:
     void reasonFromError_data();
     void reasonFromError();
     void reasonInTheSystemsWords();
+    void reasonOnANetworkPath_data();
+    void reasonOnANetworkPath();
     void spanishMessage();
     void unattendedEnd_data();
     void unattendedEnd();
@@ -45,6 +48,12 @@ QString prepare(const QString &home, const QString &kind)
         writeFile(folder, "not a folder\n");
     } else if (kind == QLatin1String("folder in the way")) {
         QDir().mkpath(fileName);
+    } else if (kind == QLatin1String("read-only file") || kind == QLatin1String("file held open")) {
+        QDir().mkpath(folder);
+        writeFile(fileName, "[main]\ntab_count=0\n");
+        if (kind == QLatin1String("read-only file")) {
+            QFile::setPermissions(fileName, QFile::ReadOwner | QFile::ReadUser);
+        }
     } else if (kind == QLatin1String("damaged file")) {
         QDir().mkpath(folder);
         // Unreadable as INI: the settings object reports a format error from the start.
@@ -69,6 +78,18 @@ void TestSaveReport::writeOut_data()
             << QStringLiteral("folder in the way")
             << QStringLiteral("The profiles could not be saved to HOME/.tavrin/tavrin.ini: "
                               "“HOME/.tavrin/tavrin.ini” is a folder, not a file.");
+    // Windows refuses these to every user; elsewhere the tests may run as root, whom file
+    // permissions do not stop, and a file open elsewhere is no obstacle.
+#ifdef Q_OS_WIN
+    QTest::newRow("tavrin.ini is read-only")
+            << QStringLiteral("read-only file")
+            << QStringLiteral("The profiles could not be saved to HOME/.tavrin/tavrin.ini: "
+                              "permission denied.");
+    QTest::newRow("tavrin.ini is open in another program")
+            << QStringLiteral("file held open")
+            << QStringLiteral("The profiles could not be saved to HOME/.tavrin/tavrin.ini: "
+                              "another program has the file open.");
+#endif
 }
 
 void TestSaveReport::writeOut()
@@ -82,9 +103,23 @@ void TestSaveReport::writeOut()
     settings.setValue(QStringLiteral("main/tab_count"), 1);
     settings.setValue(QStringLiteral("tab_0/name"), QStringLiteral("Alpha"));
 
-    QCOMPARE(
-            SaveReport::writeOut(settings),
-            QString(message).replace(QLatin1String("HOME"), QDir::toNativeSeparators(home.path())));
+#ifdef Q_OS_WIN
+    // Open as an editor may hold it, sharing nothing.
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (kind == QLatin1String("file held open")) {
+        held = CreateFileW(QDir::toNativeSeparators(fileName).toStdWString().c_str(),
+                           GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(held != INVALID_HANDLE_VALUE);
+    }
+    const auto release = qScopeGuard([held] {
+        if (held != INVALID_HANDLE_VALUE) {
+            CloseHandle(held);
+        }
+    });
+#endif
+    QCOMPARE(SaveReport::writeOut(settings), QDir::toNativeSeparators(QString(message).replace(
+                                                     QLatin1String("HOME"), home.path())));
     if (message.isEmpty()) {
         QSettings saved(fileName, QSettings::IniFormat);
         QCOMPARE(saved.status(), QSettings::NoError);
@@ -108,6 +143,12 @@ void TestSaveReport::reasonFromError_data()
             << int(ERROR_HANDLE_DISK_FULL) << QStringLiteral("the disk is full");
     QTest::newRow("read-only medium")
             << int(ERROR_WRITE_PROTECT) << QStringLiteral("the file system is read-only");
+    QTest::newRow("open elsewhere")
+            << int(ERROR_SHARING_VIOLATION) << QStringLiteral("another program has the file open");
+    QTest::newRow("locked elsewhere")
+            << int(ERROR_LOCK_VIOLATION) << QStringLiteral("another program has the file open");
+    QTest::newRow("path too long")
+            << int(ERROR_FILENAME_EXCED_RANGE) << QStringLiteral("the path is too long");
 #else
     QTest::newRow("no permission") << int(EACCES) << QStringLiteral("permission denied");
     QTest::newRow("disk full") << int(ENOSPC) << QStringLiteral("the disk is full");
@@ -116,6 +157,7 @@ void TestSaveReport::reasonFromError_data()
 #endif
     QTest::newRow("read-only file system")
             << int(EROFS) << QStringLiteral("the file system is read-only");
+    QTest::newRow("path too long") << int(ENAMETOOLONG) << QStringLiteral("the path is too long");
 #endif
     QTest::newRow("no error number") << 0 << QStringLiteral("the file could not be written");
 }
@@ -124,9 +166,9 @@ void TestSaveReport::reasonFromError_data()
 void TestSaveReport::reasonInTheSystemsWords()
 {
 #ifdef Q_OS_WIN
-    const int error = ERROR_FILENAME_EXCED_RANGE;
+    const int error = ERROR_NOT_READY;
 #else
-    const int error = ENAMETOOLONG;
+    const int error = EIO;
 #endif
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -145,6 +187,28 @@ void TestSaveReport::reasonFromError()
     QVERIFY(home.isValid());
     QCOMPARE(SaveReport::reason(home.filePath(QStringLiteral(".tavrin/tavrin.ini")), error),
              reason);
+}
+
+void TestSaveReport::reasonOnANetworkPath_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("share") << QStringLiteral("//nosuchserver/share/.tavrin/tavrin.ini");
+    QTest::newRow("share without a folder") << QStringLiteral("//nosuchserver/tavrin.ini");
+    QTest::newRow("share in the long form")
+            << QStringLiteral("//?/UNC/nosuchserver/share/.tavrin/tavrin.ini");
+}
+
+// The walk up the path to the nearest existing folder ends on a share that is not there, and
+// the reason is the error's.
+void TestSaveReport::reasonOnANetworkPath()
+{
+    QFETCH(QString, fileName);
+#ifdef Q_OS_WIN
+    const int error = ERROR_ACCESS_DENIED;
+#else
+    const int error = EACCES;
+#endif
+    QCOMPARE(SaveReport::reason(fileName, error), QStringLiteral("permission denied"));
 }
 
 void TestSaveReport::spanishMessage()
@@ -205,7 +269,8 @@ void TestSaveReport::unattendedEnd()
 
     QCOMPARE(result, saved);
     QFile errors(errorsFile);
-    QVERIFY(errors.open(QIODevice::ReadOnly));
+    // As text: Windows' C library ends the line as Windows does.
+    QVERIFY(errors.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString written = QString::fromLocal8Bit(errors.readAll());
     QCOMPARE(written, saved ? QString() : SaveReport::writeOut(settings) + u'\n');
 }

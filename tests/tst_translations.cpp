@@ -161,13 +161,15 @@ void TestTranslations::toolkitCatalog_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<Source>("source");
     QTest::newRow("language catalog in the working directory")
-            << QStringLiteral("qt_es.qm") << QStringLiteral("es_MX") << Source::WorkingDirectory;
+            << QStringLiteral("qtbase_es.qm") << QStringLiteral("es_MX")
+            << Source::WorkingDirectory;
     QTest::newRow("full name without suffix in the working directory")
-            << QStringLiteral("qt_es_MX") << QStringLiteral("es_MX") << Source::WorkingDirectory;
+            << QStringLiteral("qtbase_es_MX") << QStringLiteral("es_MX")
+            << Source::WorkingDirectory;
     QTest::newRow("none in the working directory")
             << QString() << QStringLiteral("es_MX") << Source::Installed;
     QTest::newRow("another language in the working directory")
-            << QStringLiteral("qt_es.qm") << QStringLiteral("de_DE") << Source::Installed;
+            << QStringLiteral("qtbase_es.qm") << QStringLiteral("de_DE") << Source::Installed;
     QTest::newRow("a language the toolkit has no catalog for")
             << QString() << QStringLiteral("el_GR") << Source::None;
 }
@@ -246,7 +248,9 @@ void TestTranslations::toolkitTextsInSpanish()
         }
     });
     window.about_button->click();
-    QCOMPARE(aboutButtons, QStringList({QStringLiteral("Aceptar")}));
+    aboutButtons.sort();
+    QCOMPARE(aboutButtons,
+             QStringList({QStringLiteral("Aceptar"), QStringLiteral("Acerca de &Qt")}));
 
     const auto *page = qobject_cast<TavrinWidget *>(window.tabs->widget(0));
     QVERIFY(page);

@@ -8,13 +8,15 @@
 
 // What Windows itself reads from the built tavrin.exe: a program of the graphical subsystem,
 // which opens no console window, for the processor the tests are built for, with the icon group
-// in every size, the version record and the manifest compiled in.
+// in every size, the version record and the manifest compiled in; and its companion tavrin.com,
+// of the console subsystem, which a console waits for.
 class TestWinExecutable : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void header_data();
     void header();
     void versionRecord_data();
     void versionRecord();
@@ -35,9 +37,21 @@ void TestWinExecutable::initTestCase()
                    .toStdWString();
 }
 
+void TestWinExecutable::header_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("subsystem");
+    QTest::newRow("tavrin.exe") << QStringLiteral(TAVRIN_EXECUTABLE)
+                                << int(IMAGE_SUBSYSTEM_WINDOWS_GUI);
+    QTest::newRow("tavrin.com") << QStringLiteral(TAVRIN_CONSOLE_EXECUTABLE)
+                                << int(IMAGE_SUBSYSTEM_WINDOWS_CUI);
+}
+
 void TestWinExecutable::header()
 {
-    QFile file(QStringLiteral(TAVRIN_EXECUTABLE));
+    QFETCH(QString, program);
+    QFETCH(int, subsystem);
+    QFile file(program);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
     const QByteArray image = file.read(4096);
     QVERIFY(image.startsWith("MZ"));
@@ -48,8 +62,7 @@ void TestWinExecutable::header()
     QCOMPARE(machine,
              quint16(QT_POINTER_SIZE == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386));
     // The subsystem sits at the same place in the optional headers of 32- and 64-bit images.
-    const quint16 subsystem = qFromLittleEndian<quint16>(image.constData() + pe + 24 + 68);
-    QCOMPARE(subsystem, quint16(IMAGE_SUBSYSTEM_WINDOWS_GUI));
+    QCOMPARE(int(qFromLittleEndian<quint16>(image.constData() + pe + 24 + 68)), subsystem);
 }
 
 void TestWinExecutable::versionRecord_data()
@@ -58,7 +71,8 @@ void TestWinExecutable::versionRecord_data()
     QTest::addColumn<QString>("value");
     QTest::newRow("ProductName") << QStringLiteral("ProductName")
                                  << QStringLiteral("Tavrin (%1-bit)").arg(QT_POINTER_SIZE * 8);
-    QTest::newRow("FileVersion") << QStringLiteral("FileVersion") << QStringLiteral(TAVRIN_VERSION);
+    QTest::newRow("FileVersion") << QStringLiteral("FileVersion")
+                                 << QStringLiteral(TAVRIN_RELEASE_VERSION);
     QTest::newRow("OriginalFilename")
             << QStringLiteral("OriginalFilename") << QStringLiteral("tavrin.exe");
 }

@@ -380,7 +380,7 @@ void TestWinResources::versionStrings_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
-    const QString version = QStringLiteral(TAVRIN_VERSION);
+    const QString version = QStringLiteral(TAVRIN_RELEASE_VERSION);
     QTest::newRow("CompanyName") << QStringLiteral("CompanyName") << QStringLiteral("Tavrin Works");
     QTest::newRow("FileDescription")
             << QStringLiteral("FileDescription") << QStringLiteral("Tavrin");

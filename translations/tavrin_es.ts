@@ -60,6 +60,13 @@
     </message>
 </context>
 <context>
+    <name>ConsoleCompanion</name>
+    <message>
+        <source>%1 could not be started: %2.</source>
+        <translation>no se pudo iniciar %1: %2.</translation>
+    </message>
+</context>
+<context>
     <name>DateEdit</name>
     <message>
         <source>Dates from %1 to %2, such as %3, %4 or %5. Two-digit years are %6 to %7.</source>
@@ -111,20 +118,17 @@
         <source>Tavrin holds at most %1 profiles: close one to make room for a new one.</source>
         <translation>Tavrin admite como máximo %1 perfiles: cierre uno para dejar sitio a uno nuevo.</translation>
     </message>
-</context>
-<context>
-    <name>RetrySaveDialog</name>
     <message>
-        <source>Mend the cause and choose Retry, or choose Discard to close without saving the profiles.</source>
-        <translation>Corrija la causa y elija Reintentar, o elija Descartar para cerrar sin guardar los perfiles.</translation>
+        <source>Tavrin uses the Qt toolkit, version %1, under the GNU Lesser General Public License, version 3.</source>
+        <translation>Tavrin usa la biblioteca Qt, versión %1, bajo la Licencia Pública General Reducida de GNU, versión 3.</translation>
     </message>
     <message>
-        <source>&amp;Retry</source>
-        <translation>&amp;Reintentar</translation>
+        <source>Its licences are in the folder &lt;a href=&quot;%1&quot;&gt;licenses&lt;/a&gt;.</source>
+        <translation>Sus licencias están en la carpeta &lt;a href=&quot;%1&quot;&gt;licenses&lt;/a&gt;.</translation>
     </message>
     <message>
-        <source>&amp;Discard</source>
-        <translation>&amp;Descartar</translation>
+        <source>About &amp;Qt</source>
+        <translation>Acerca de &amp;Qt</translation>
     </message>
 </context>
 <context>
@@ -143,6 +147,21 @@
     <message>
         <source>Co&amp;py Report</source>
         <translation>Copiar el &amp;informe</translation>
+    </message>
+</context>
+<context>
+    <name>RetrySaveDialog</name>
+    <message>
+        <source>Mend the cause and choose Retry, or choose Discard to close without saving the profiles.</source>
+        <translation>Corrija la causa y elija Reintentar, o elija Descartar para cerrar sin guardar los perfiles.</translation>
+    </message>
+    <message>
+        <source>&amp;Retry</source>
+        <translation>&amp;Reintentar</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Descartar</translation>
     </message>
 </context>
 <context>
@@ -178,6 +197,14 @@
     <message>
         <source>Windows error %1</source>
         <translation>error de Windows %1</translation>
+    </message>
+    <message>
+        <source>another program has the file open</source>
+        <translation>otro programa tiene el archivo abierto</translation>
+    </message>
+    <message>
+        <source>the path is too long</source>
+        <translation>la ruta es demasiado larga</translation>
     </message>
 </context>
 <context>

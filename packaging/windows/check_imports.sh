@@ -42,7 +42,7 @@ while IFS= read -r -d '' file; do
 done < <(find "$folder" -maxdepth 1 -type f -iname '*.dll' -print0)
 while IFS= read -r -d '' file; do
     queue+=("$file")
-done < <(find "$folder" -maxdepth 1 -type f -iname '*.exe' -print0
+done < <(find "$folder" -maxdepth 1 -type f \( -iname '*.exe' -o -iname '*.com' \) -print0
     find "$folder" -mindepth 2 -type f -iname '*.dll' -print0)
 if [ ${#queue[@]} -eq 0 ]; then
     echo "$folder holds no program" >&2

@@ -1,7 +1,8 @@
 ; The Windows installer: Tavrin into Program Files for every user of the machine, a Start-menu
 ; shortcut, and an uninstaller that Windows lists among the installed apps. Its texts are in
 ; English or Spanish, whichever the system's language is (English for any other language).
-; The build passes VERSION, FULL_VERSION, FILES (an include with the macros that install the
+; The build passes VERSION (the release's x.y.z, which is what the user reads), FULL_VERSION (the
+; four parts a version record needs), FILES (an include with the macros that install the
 ; program's files, list them and remove them), ICON and OUTFILE on the command line.
 ;
 ; Neither the installer nor the uninstaller touches the files while Tavrin runs: they find it by
@@ -40,13 +41,13 @@ RequestExecutionLevel admin
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${PRODUCT}"
-BrandingText "${PRODUCT} ${FULL_VERSION}"
+BrandingText "${PRODUCT} ${VERSION}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 ; Started through Explorer, Tavrin runs as the user who is logged on, not as the administrator
-; the installer runs as, in its own folder, where it finds the toolkit's catalogs.
+; the installer runs as.
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "$(RUN_TAVRIN)"
 !define MUI_FINISHPAGE_RUN_FUNCTION RunTavrin
@@ -67,33 +68,42 @@ LangString RUN_TAVRIN ${LANG_ENGLISH} "Run ${PRODUCT}"
 LangString RUN_TAVRIN ${LANG_SPANISH} "Ejecutar ${PRODUCT}"
 LangString TAVRIN_RUNS ${LANG_ENGLISH} "${PRODUCT} is running. Close it (your profiles are saved when it closes), then choose Retry."
 LangString TAVRIN_RUNS ${LANG_SPANISH} "${PRODUCT} está abierto. Ciérrelo (sus perfiles se guardan al cerrarlo) y elija Reintentar."
-LangString NEWER_INSTALLED ${LANG_ENGLISH} "${PRODUCT} $0 is installed, which is newer than ${FULL_VERSION}. Replace it with the older version?"
-LangString NEWER_INSTALLED ${LANG_SPANISH} "Está instalado ${PRODUCT} $0, más reciente que ${FULL_VERSION}. ¿Sustituirlo por la versión anterior?"
+LangString NEWER_INSTALLED ${LANG_ENGLISH} "${PRODUCT} $0 is installed, which is newer than ${VERSION}. Replace it with the older version?"
+LangString NEWER_INSTALLED ${LANG_SPANISH} "Está instalado ${PRODUCT} $0, más reciente que ${VERSION}. ¿Sustituirlo por la versión anterior?"
 
 VIProductVersion "${FULL_VERSION}"
 VIFileVersion "${FULL_VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${PRODUCT} Setup"
-VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${FULL_VERSION}"
-VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${FULL_VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "© 2026 ${PUBLISHER}"
 
 ; The functions that both the installer and the uninstaller need, once for each ("un.").
 !macro RUNNING_TAVRIN un
-    ; Pushes 1 when a Tavrin runs in any session of the machine, 0 otherwise.
+    ; Pushes 1 when a Tavrin runs in any session of the machine, 0 otherwise. A mark that may
+    ; not be opened (ERROR_ACCESS_DENIED: another user's Tavrin, or one that an earlier version
+    ; marked for its own user alone) is there all the same.
     Function ${un}TavrinRuns
         Push $0
+        Push $2
         StrCpy $1 0
         ; SYNCHRONIZE: enough to open the mutex, which is only tested for.
-        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Global\${MARK}") p .r0'
+        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Global\${MARK}") p .r0 ?e'
+        Pop $2
         ${If} $0 = 0
-            System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Local\${MARK}") p .r0'
+        ${AndIf} $2 <> 5
+            System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Local\${MARK}") p .r0 ?e'
+            Pop $2
         ${EndIf}
         ${If} $0 <> 0
             System::Call 'kernel32::CloseHandle(p r0)'
             StrCpy $1 1
+        ${ElseIf} $2 = 5
+            StrCpy $1 1
         ${EndIf}
+        Pop $2
         Pop $0
         Push $1
     FunctionEnd
@@ -234,12 +244,14 @@ Function .onInit
     ${AndIf} $INSTDIR == "$PROGRAMFILES64\${PRODUCT}"
         StrCpy $INSTDIR $0
     ${EndIf}
-    ; An older version over a newer one only when the user says so.
+    ; An older version over a newer one only when the user says so. Missing parts count as
+    ; zeros: 1.1.0.0, as earlier versions recorded it, is 1.1.0.
     ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
     ${If} $0 != ""
-        ${VersionCompare} "$0" "${FULL_VERSION}" $1
+        ${VersionCompare} "$0" "${VERSION}" $1
         ${If} $1 == 1
-            MessageBox MB_YESNO|MB_ICONEXCLAMATION "$(NEWER_INSTALLED)" /SD IDNO IDYES +3
+            ; No, the safe answer, is the default button.
+            MessageBox MB_YESNO|MB_ICONEXCLAMATION|MB_DEFBUTTON2 "$(NEWER_INSTALLED)" /SD IDNO IDYES +3
             SetErrorLevel 4
             Quit
         ${EndIf}
@@ -267,7 +279,6 @@ Function un.onInit
         ${EndIf}
         Delete "$INSTDIR\uninstall.exe"
         RMDir "$INSTDIR"
-        Delete /REBOOTOK "$EXEPATH"
         Quit
     ${EndIf}
     Call un.EnsureTavrinClosed
@@ -317,8 +328,7 @@ Section
     Delete "$INSTDIR\${FILE_LIST}.kept"
     Delete "$INSTDIR\${FILE_LIST}.old"
 
-    ; The shortcut's working folder is the output folder: the program looks for the toolkit's
-    ; catalogs in "translations" below the folder it is started in.
+    ; The shortcut's working folder is the output folder.
     SetOutPath "$INSTDIR"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\tavrin.exe" "" \
         "$INSTDIR\tavrin.exe" 0 SW_SHOWNORMAL "" "$(SHORTCUT_COMMENT)"
@@ -328,7 +338,7 @@ Section
 
     ${GetTime} "" "L" $0 $1 $2 $3 $4 $5 $6
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${FULL_VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallDate" "$2$1$0"
@@ -366,11 +376,29 @@ Section "Uninstall"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     ; Run in place, the uninstaller cannot delete its own file while it runs: a copy of it in
-    ; the temporary folder waits for its end and removes the file and the folder then.
+    ; the temporary folder waits for its end and removes the file and the folder then. The
+    ; copy cannot delete itself either, so the command processor starts it, waits for it and
+    ; deletes it, in a process without a window (CREATE_NO_WINDOW), so that nothing stays in
+    ; the temporary folder.
     ${If} ${FileExists} "$INSTDIR\uninstall.exe"
         System::Call 'kernel32::GetCurrentProcessId() i .r0'
         StrCpy $1 "$TEMP\tavrin-uninstall-$0.exe"
         CopyFiles /SILENT "$EXEPATH" "$1"
-        Exec '"$1" /CLEANUP=$0 /S _?=$INSTDIR'
+        ; The outer quotes are the command processor's, which it takes off.
+        StrCpy $2 '"$SYSDIR\cmd.exe" /d /c "start "" /wait "$1" /CLEANUP=$0 /S _?=$INSTDIR & del /f /q "$1""'
+        ; A STARTUPINFOW of 64-bit Windows with its size alone set, and a PROCESS_INFORMATION.
+        System::Alloc 104
+        Pop $3
+        System::Call '*$3(i 104)'
+        System::Alloc 24
+        Pop $4
+        System::Call 'kernel32::CreateProcessW(p 0, w r2, p 0, p 0, i 0, i 0x08000000, p 0, p 0, p r3, p r4) i .r5'
+        ${If} $5 <> 0
+            System::Call '*$4(p .r6, p .r7)'
+            System::Call 'kernel32::CloseHandle(p r6)'
+            System::Call 'kernel32::CloseHandle(p r7)'
+        ${EndIf}
+        System::Free $3
+        System::Free $4
     ${EndIf}
 SectionEnd

@@ -191,6 +191,14 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 [ ! -e "$installed" ] || fail "the uninstall left $(cd "$installed" && find . | tr '\n' ' ')"
+# Its helper in the temporary folder, which removed them, goes once it has ended.
+temp=$(windows_path_to_unix "$(run_wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')")
+for _ in $(seq 50); do
+    [ -z "$(find "$temp" -maxdepth 1 -name 'tavrin-uninstall-*')" ] && break
+    sleep 0.2
+done
+[ -z "$(find "$temp" -maxdepth 1 -name 'tavrin-uninstall-*')" ] ||
+    fail "the uninstall left $(find "$temp" -maxdepth 1 -name 'tavrin-uninstall-*') in %TEMP%"
 ! run_wine reg query "$key" /reg:64 >/dev/null 2>&1 || fail "the uninstall left $key"
 [ ! -e "$(windows_path_to_unix "$start_menu\\Tavrin.lnk")" ] || fail "the uninstall left the shortcut"
 ! run_wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\tavrin.exe' /reg:64 \
@@ -224,7 +232,16 @@ run_wine "$session_dir/9.0.0-setup.exe" /S || status=$?
 [ "$status" -eq 4 ] || fail "9.0.0 over 9.1.0 ended with $status, not refused"
 [ "$(snapshot)" = "$before" ] || fail "the refused downgrade changed files"
 read_entry
-[ "$(value DisplayVersion)" = 9.1.0.0 ] || fail "the refused downgrade left $(value DisplayVersion)"
+[ "$(value DisplayVersion)" = 9.1.0 ] || fail "the refused downgrade left $(value DisplayVersion)"
+# Asked, the default answer is No: Enter refuses the downgrade too.
+run_wine "$session_dir/9.0.0-setup.exe" &
+installer=$!
+find_window "Tavrin Setup ?" 60 >/dev/null || fail "the downgrade asked nothing"
+xdotool key --clearmodifiers Return
+status=0
+wait "$installer" || status=$?
+[ "$status" -eq 4 ] || fail "Enter at the downgrade's question ended the installer with $status"
+[ "$(snapshot)" = "$before" ] || fail "the downgrade refused with Enter changed files"
 
 # An interrupted installation, or a damaged list, leaves the uninstaller able to remove what
 # is there; it never follows a list out of the installation folder.

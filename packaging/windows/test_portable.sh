@@ -4,8 +4,9 @@
 # manager closes it; the settings file in the Windows profile folder then holds what was shown,
 # and the next start brings it back, also after runs that start and end maximized; a start beside
 # it brings that window forward and ends. On a Spanish system the program's and the toolkit's
-# catalogs are found as the program looks for them (CATALOGCHECK), and started from a Command
-# Prompt the program answers in its console. Runs under tests/run_in_xvfb.sh --window-manager.
+# catalogs are found as the program looks for them (CATALOGCHECK), from any working folder;
+# started from a Command Prompt the program answers in its console, and "tavrin" there is the
+# console companion, which the console waits for and which starts the window without waiting. Runs under tests/run_in_xvfb.sh --window-manager.
 #   test_portable.sh ZIP CATALOGCHECK WORKDIR
 set -euo pipefail
 
@@ -39,15 +40,20 @@ geometry() {
     xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | paste -sd' '
 }
 
-# A copy of the catalog check beside tavrin.exe, started from the folder as tavrin.exe is, on
-# a Mexican Spanish system: both catalogs fall back from es_MX to es.
+# A copy of the catalog check beside tavrin.exe, on a Mexican Spanish system, started from the
+# folder as Explorer starts tavrin.exe and from another folder as Win+R, a console or a user's
+# shortcut may: both catalogs fall back from es_MX to es.
 cp "$catalogcheck" "$folder/"
-catalogs=$(cd "$folder" && env LC_ALL=es_MX.UTF-8 "$wine" "$(basename "$catalogcheck")" | tr -d '\r') ||
-    fail "the catalog check did not run in the unpacked folder"
-rm "$folder/$(basename "$catalogcheck")"
-for expected in locale=es_MX "program=Nuevo perfil" toolkit=Cancelar; do
-    grep -qxF "$expected" <<<"$catalogs" || fail "expected $expected from the catalogs: $catalogs"
+for working_dir in "$folder" "$session_dir"; do
+    catalogs=$(cd "$working_dir" &&
+        env LC_ALL=es_MX.UTF-8 "$wine" "$folder/$(basename "$catalogcheck")" | tr -d '\r') ||
+        fail "the catalog check did not run in $working_dir"
+    for expected in locale=es_MX "program=Nuevo perfil" toolkit=Cancelar; do
+        grep -qxF "$expected" <<<"$catalogs" ||
+            fail "expected $expected from the catalogs started in $working_dir: $catalogs"
+    done
 done
+rm "$folder/$(basename "$catalogcheck")"
 
 # Started from a Command Prompt in a terminal, the program answers in that console, in any
 # language: Wine hands the console's UTF-16 on to the terminal in the Unix locale's UTF-8, for
@@ -56,25 +62,45 @@ for locale in en_US es_ES; do
     localedef -i $locale -f UTF-8 "$session_dir/locales/$locale.UTF-8" >/dev/null 2>&1 ||
         [ -f "$session_dir/locales/$locale.UTF-8/LC_CTYPE" ] || fail "cannot compile the $locale locale"
 done
-# in_console LOCALE ARGUMENTS...: what tavrin.exe writes to the console of cmd /c in a terminal.
+# in_console LOCALE COMMANDS: what the commands, run by cmd /c in the folder, write to its
+# console in a terminal; the status is cmd's, which is the last command's.
 in_console() {
-    local locale=$1
-    shift
-    (cd "$folder" && LOCPATH=$session_dir/locales LC_ALL=$locale \
-        script -qec "$wine cmd /c tavrin.exe $*" /dev/null) </dev/null | tr -d '\r' |
+    (cd "$folder" && LOCPATH=$session_dir/locales LC_ALL=$1 \
+        script -qec "$wine cmd /c '$2'" /dev/null) </dev/null | tr -d '\r' |
         sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g'
 }
 version=$(basename "$folder")
 version=${version#tavrin-}
 version=${version%-windows-x64}
-answer=$(in_console en_US.UTF-8 --version)
+answer=$(in_console en_US.UTF-8 "tavrin.exe --version")
 [ "$answer" = "Tavrin $version" ] || fail "tavrin.exe --version in a console printed \"$answer\""
-answer=$(in_console es_ES.UTF-8 --help)
+answer=$(in_console es_ES.UTF-8 "tavrin.exe --help")
 grep -qxE "  -v, --version +Muestra la versión y termina\." <<<"$answer" ||
     fail "tavrin.exe --help in a Spanish console printed \"$answer\""
-answer=$(in_console en_US.UTF-8 --no-such-option) && fail "an unknown option ended with status 0"
+answer=$(in_console en_US.UTF-8 "tavrin.exe --no-such-option") &&
+    fail "an unknown option ended with status 0"
 grep -qxF "tavrin: Unknown option 'no-such-option'." <<<"$answer" ||
     fail "an unknown option in a console printed \"$answer\""
+
+# Typed as "tavrin", the name finds the console companion tavrin.com first (PATHEXT), which
+# answers the command line itself: the console waits for it, gets all it prints before the next
+# command, and its status. The toolkit's options are read as the window would read them.
+pathext=$(run_wine cmd /c echo %PATHEXT% 2>/dev/null | tr -d '\r')
+[[ ${pathext^^} == *.COM*.EXE* ]] || fail "PATHEXT does not put .COM before .EXE: $pathext"
+status=0
+answer=$(in_console en_US.UTF-8 "tavrin --between 2024-13-01") || status=$?
+[ "$status" -eq 1 ] || fail "tavrin --between 2024-13-01 ended with status $status"
+[ "$answer" = "tavrin: “2024-13-01” is not a date of the form YYYY-MM-DD." ] ||
+    fail "tavrin --between 2024-13-01 printed \"$answer\""
+answer=$(in_console es_ES.UTF-8 "tavrin -style fusion --no-such-option") &&
+    fail "an unknown option after the toolkit's ended with status 0"
+grep -qxF "tavrin: Opción desconocida «no-such-option»." <<<"$answer" ||
+    fail "an unknown option after the toolkit's printed \"$answer\""
+expected=$(cd "$folder" && run_wine tavrin.exe --between 1980-03-15 2014-06-01 | tr -d '\r')
+[ "$(wc -l <<<"$expected")" -eq 8 ] || fail "tavrin.exe --between printed \"$expected\""
+answer=$(in_console en_US.UTF-8 "tavrin --between 1980-03-15 2014-06-01 & echo next command")
+[ "$answer" = "$expected"$'\n'"next command" ] ||
+    fail "tavrin --between in a console printed \"$answer\", not \"$expected\" before the next command"
 
 settings=$(profile_folder)/.tavrin/tavrin.ini
 [ ! -e "$settings" ] || fail "a fresh prefix has a settings file already"
@@ -140,4 +166,23 @@ for run in 1 2 3; do
         fail "run $run maximized moved the position from $saved_position to $(ini main position)"
     [ "$(ini main size)" = "@Size(610 470)" ] || fail "run $run maximized saved the size $(ini main size)"
 done
+# The saved profiles through the companion: the whole report, as tavrin.exe writes it to a pipe,
+# before the next command.
+expected=$(cd "$folder" && run_wine tavrin.exe --report | tr -d '\r')
+[ "$(grep -cx "New profile" <<<"$expected")" -eq 3 ] || fail "tavrin.exe --report printed \"$expected\""
+answer=$(in_console en_US.UTF-8 "tavrin --report & echo next command")
+[ "$answer" = "$expected"$'\n'"next command" ] ||
+    fail "tavrin --report in a console printed \"$answer\", not \"$expected\" before the next command"
+
+# With no option, "tavrin" starts the window's program and returns at once, the window open;
+# the window then saves as ever when closed.
+(cd "$folder" && exec env LC_ALL="$wine_language" timeout 30 "$wine" cmd /c tavrin) ||
+    fail "tavrin with no option did not return while its window opened"
+window=$(find_window Tavrin 60) || fail "tavrin with no option showed no window"
+program=$(xdotool getwindowpid "$window") || fail "the window names no process"
+xdotool key --clearmodifiers ctrl+t
+sleep 1
+wmctrl -i -c "$window"
+timeout 30 tail --pid="$program" -f /dev/null || fail "the window started by tavrin did not end"
+[ "$(ini main tab_count)" = 4 ] || fail "tab_count after the start by tavrin is $(ini main tab_count)"
 echo "started, saved and restored in $SECONDS s"

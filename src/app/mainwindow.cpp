@@ -10,15 +10,18 @@
 #include "titletabbar.h"
 #include "windowplacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLinearGradient>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -233,14 +236,39 @@ void MainWindow::updateRoom()
     closed_profiles->setRoomForMore(room);
 }
 
+// The program's own notice, then the toolkit's and its licence, as the LGPL asks of a program
+// that shows copyright notices; "About Qt" opens the toolkit's own box, with its terms. On
+// Windows the licences shipped with the program are a click away.
 void MainWindow::showAbout()
 {
-    QMessageBox::about(this, aboutTitle(),
-                       QStringLiteral("<b>Tavrin</b><br>"
-                                      "&copy; 2026 Tavrin Works<br>"
-                                      "All rights reserved.<br><br>"
-                                      "<a href=\"https://www.tavrinworks.org/tavrin/\">"
-                                      "www.tavrinworks.org/tavrin/</a>"));
+    QString notices = tr("Tavrin uses the Qt toolkit, version %1, under the GNU Lesser General "
+                         "Public License, version 3.")
+                              .arg(QString::fromLatin1(qVersion()));
+#ifdef Q_OS_WIN
+    notices += QLatin1Char(' ')
+               + tr("Its licences are in the folder <a href=\"%1\">licenses</a>.")
+                         .arg(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()
+                                                  + QStringLiteral("/licenses"))
+                                      .toString(QUrl::FullyEncoded));
+#endif
+    QMessageBox box(QMessageBox::Information, aboutTitle(),
+                    QStringLiteral("<b>Tavrin</b><br>"
+                                   "&copy; 2026 Tavrin Works<br>"
+                                   "All rights reserved.<br><br>")
+                            + notices
+                            + QStringLiteral("<br><br>"
+                                             "<a href=\"https://www.tavrinworks.org/tavrin/\">"
+                                             "www.tavrinworks.org/tavrin/</a>"),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::RichText);
+    // The window's icon, as the toolkit's own About box shows it.
+    const QIcon icon = box.windowIcon();
+    box.setIconPixmap(icon.pixmap(icon.actualSize(QSize(64, 64))));
+    const QPushButton *aboutQt = box.addButton(tr("About &Qt"), QMessageBox::HelpRole);
+    box.exec();
+    if (box.clickedButton() == aboutQt) {
+        QApplication::aboutQt();
+    }
 }
 
 void MainWindow::loadSettings()

@@ -86,6 +86,7 @@ int tavrinMain(int &argc, char **argv)
         QObject::connect(&afterFirstFrame, &DeferredStart::started, &instance,
                          [&instance, &window] { instance.serve(&window); });
         window.show();
+        ConsoleOutput::detach();
 #ifdef Q_OS_WIN
         installerMark.emplace(&window);
 #endif

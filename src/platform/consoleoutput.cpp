@@ -53,6 +53,11 @@ void ConsoleOutput::attach()
     }
 }
 
+void ConsoleOutput::detach()
+{
+    FreeConsole();
+}
+
 void ConsoleOutput::write(std::FILE *stream, const QString &text)
 {
     const HANDLE handle = handleOf(stream);
@@ -69,6 +74,8 @@ void ConsoleOutput::write(std::FILE *stream, const QString &text)
 #else
 
 void ConsoleOutput::attach() { }
+
+void ConsoleOutput::detach() { }
 
 void ConsoleOutput::write(std::FILE *stream, const QString &text)
 {

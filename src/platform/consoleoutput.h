@@ -17,6 +17,12 @@ public:
     // sends the toolkit's messages where the program's own go. Does nothing outside Windows.
     static void attach();
 
+    // Once the window is open: leaves the console joined, so that neither closing it nor
+    // Ctrl+C in it ends the program, which the console's control events end at once, unsaved.
+    // What is written to it afterwards is lost; a redirected stream stays. Does nothing
+    // outside Windows.
+    static void detach();
+
     // Writes the text to stdout or stderr.
     static void write(std::FILE *stream, const QString &text);
 };
