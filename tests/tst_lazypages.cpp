@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "reportpane.h"
 #include "tavrinwidget.h"
+#include "titletabbar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 // A restored profile's page is made when it is first shown: until then the tab holds only the
 // profile, and everything the user does with the tab works from it, with the same results as a
@@ -29,6 +31,7 @@ private slots:
     void tabMenuOnAnUnshownTab();
     void shownAfterMidnight();
     void tabOrderOfABuiltPage();
+    void restoredTabsMeasureAsAddedOnes();
 
 private:
     // A settings file of profiles "Profile 0", ... with initial dates 97 days apart.
@@ -258,6 +261,46 @@ void TestLazyPages::tabOrderOfABuiltPage()
                                  QStringLiteral("tab bar"), QStringLiteral("All profiles"),
                                  QStringLiteral("New"), QStringLiteral("About"),
                                  QStringLiteral("initial date"), QStringLiteral("end date")}));
+}
+
+// Restored tabs go in without being measured one by one; once in, they are laid out as tabs
+// added one at a time are.
+void TestLazyPages::restoredTabsMeasureAsAddedOnes()
+{
+    writeProfiles(3, 0);
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("tab_1/name"),
+                          QStringLiteral("A title far too long to be drawn whole"));
+    }
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow restored(&settings);
+    restored.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&restored));
+
+    QSettings other(dir.filePath(QStringLiteral("added.ini")), QSettings::IniFormat);
+    MainWindow added(&other);
+    added.resize(restored.size());
+    added.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&added));
+    auto *newButton = qobject_cast<QToolButton *>(added.tabs->cornerWidget(Qt::TopRightCorner));
+    QVERIFY(newButton);
+    for (int i = 1; i < restored.tabs->count(); ++i) {
+        QTest::mouseClick(newButton, Qt::LeftButton);
+    }
+    for (int i = 0; i < restored.tabs->count(); ++i) {
+        added.tabs->setTabTitle(i, restored.tabs->tabTitle(i));
+    }
+    added.tabs->setCurrentIndex(0);
+
+    const auto *restoredBar = static_cast<TitleTabBar *>(restored.tabs->tabBar());
+    const auto *addedBar = static_cast<TitleTabBar *>(added.tabs->tabBar());
+    QCOMPARE(restoredBar->count(), addedBar->count());
+    for (int i = 0; i < restoredBar->count(); ++i) {
+        QCOMPARE(restoredBar->drawnText(i), addedBar->drawnText(i));
+        QCOMPARE(restoredBar->tabRect(i), addedBar->tabRect(i));
+    }
+    QVERIFY(restoredBar->drawnText(1).contains(QChar(0x2026)));
 }
 
 QTEST_MAIN(TestLazyPages)

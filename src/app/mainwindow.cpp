@@ -281,16 +281,17 @@ void MainWindow::loadSettings()
             = contents.currentTab > 0 && contents.currentTab < contents.profiles.size();
     restored_current = currentKept ? contents.currentTab : 0;
 
-    // The tab bar lays out all its tabs on each insertion, even while hidden, eliding and
-    // measuring every title: N profiles made N squared titles to lay out. So the tabs go in
-    // untitled and get their titles once all are in. Each page is built when it is first shown:
-    // most of those of a long list never are.
+    // The tab bar lays out all its tabs on each insertion, even while hidden, measuring every
+    // title: N profiles made N squared titles to measure, unless it waits for all of them. Each
+    // page is built when it is first shown: most of those of a long list never are.
+    auto *bar = static_cast<TitleTabBar *>(tabs->tabBar());
+    bar->beginManyInsertions();
     for (const Profile &profile : contents.profiles) {
-        tabs->addTab(watched(new TavrinWidget(profile.initialDate, tabs)), QString());
+        const int index
+                = tabs->addTab(watched(new TavrinWidget(profile.initialDate, tabs)), QString());
+        tabs->setTabTitle(index, profile.title);
     }
-    for (int i = 0; i < contents.profiles.size(); ++i) {
-        tabs->setTabTitle(i, contents.profiles.at(i).title);
-    }
+    bar->endManyInsertions();
     if (currentKept) {
         tabs->setCurrentIndex(contents.currentTab);
     }

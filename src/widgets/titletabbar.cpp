@@ -50,8 +50,31 @@ QString TitleTabBar::drawnText(int index) const
     return option.text;
 }
 
+void TitleTabBar::beginManyInsertions()
+{
+    inserting = true;
+}
+
+void TitleTabBar::endManyInsertions()
+{
+    inserting = false;
+    // Marks the layout as out of date, so that the next use lays the tabs out, measured.
+    setElideMode(elideMode());
+}
+
+void TitleTabBar::initStyleOption(QStyleOptionTab *option, int tabIndex) const
+{
+    // While tabs go in, the options serve only the layouts that the end of it repeats.
+    if (!inserting) {
+        QTabBar::initStyleOption(option, tabIndex);
+    }
+}
+
 QSize TitleTabBar::tabSizeHint(int index) const
 {
+    if (inserting) {
+        return QSize(1, 1);
+    }
     QSize size = QTabBar::tabSizeHint(index);
     const QString text = tabText(index);
     // The tab bar asks for every tab's size on every layout; most titles are short.

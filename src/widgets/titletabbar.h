@@ -23,6 +23,12 @@ public:
     // The tab's text as it is painted: the title, elided when it is longer than its tab.
     QString drawnText(int index) const;
 
+    // Around the insertion of many tabs at once into a hidden tab bar. The toolkit lays out every
+    // tab again at each insertion, measuring each, so that N tabs cost N * N measurements;
+    // between the two calls nothing is measured, and the tabs are laid out once at the end.
+    void beginManyInsertions();
+    void endManyInsertions();
+
 signals:
     // A tab became current. Told before currentChanged reaches anyone else, the tab widget
     // that then shows the tab's page among them.
@@ -31,4 +37,8 @@ signals:
 protected:
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;
+    void initStyleOption(QStyleOptionTab *option, int tabIndex) const override;
+
+private:
+    bool inserting = false;
 };
