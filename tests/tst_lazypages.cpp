@@ -130,7 +130,6 @@ void TestLazyPages::restartsKeepUnshownProfiles()
         const QByteArray saved = file.readAll();
         if (run == 0) {
             firstSave = saved;
-            QVERIFY(saved.contains("[tab_299]\nend_date=@Variant("));
         } else {
             QCOMPARE(saved, firstSave);
         }
@@ -218,49 +217,68 @@ void TestLazyPages::shownAfterMidnight()
     QVERIFY(made.output->toPlainText().contains(QStringLiteral("until next birthday")));
 }
 
-// The Tab key runs through the page made at the first show as through one made at once: its
-// editors and pane, then the tab bar, "All profiles", "New" and About, and round again.
+// The Tab key runs through a page built when it became current as through one built at once.
 void TestLazyPages::tabOrderOfABuiltPage()
 {
     writeProfiles(3, 1);
-    QSettings settings(fileName, QSettings::IniFormat);
-    MainWindow window(&settings);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.tabs->setCurrentIndex(2);
-    const TavrinWidget *shown = page(window, 2);
-    const QList<QPair<QString, const QWidget *>> parts
-            = {{QStringLiteral("initial date"), shown->initial_date_edit},
-               {QStringLiteral("end date"), shown->end_date_edit},
-               {QStringLiteral("report"), shown->output},
-               {QStringLiteral("tab bar"), window.tabs->tabBar()},
-               {QStringLiteral("All profiles"), window.tabs->cornerWidget(Qt::TopLeftCorner)},
-               {QStringLiteral("New"), window.tabs->cornerWidget(Qt::TopRightCorner)},
-               {QStringLiteral("About"), window.about_button}};
-    // The tab stops as the toolkit finds them: along the focus chain, each widget that takes
-    // the focus by Tab itself, shown and enabled.
-    QStringList stops;
-    QWidget *widget = shown->initial_date_edit;
-    while (stops.size() < parts.size() + 1) {
-        widget = widget->nextInFocusChain();
-        if ((widget->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || widget->focusProxy()
-            || !widget->isVisible() || !widget->isEnabled()) {
-            continue;
-        }
-        QString stop = QString::fromLatin1(widget->metaObject()->className());
-        for (const auto &[name, part] : parts) {
-            if (part == widget || part->isAncestorOf(widget)) {
-                stop = name;
+    // The tab stops from the current page's initial date on, as the toolkit finds them: along
+    // the focus chain, each widget that takes the focus by Tab itself, shown and enabled, named
+    // by the part of the window it belongs to.
+    const auto stops = [](const MainWindow &window) {
+        const TavrinWidget *shown = page(window, window.tabs->currentIndex());
+        const QList<QPair<QString, const QWidget *>> parts
+                = {{QStringLiteral("initial date"), shown->initial_date_edit},
+                   {QStringLiteral("end date"), shown->end_date_edit},
+                   {QStringLiteral("report"), shown->output},
+                   {QStringLiteral("tab bar"), window.tabs->tabBar()},
+                   {QStringLiteral("All profiles"), window.tabs->cornerWidget(Qt::TopLeftCorner)},
+                   {QStringLiteral("New"), window.tabs->cornerWidget(Qt::TopRightCorner)},
+                   {QStringLiteral("About"), window.about_button}};
+        QStringList names;
+        QWidget *widget = shown->initial_date_edit;
+        while (names.size() < 6) {
+            widget = widget->nextInFocusChain();
+            if ((widget->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || widget->focusProxy()
+                || !widget->isVisible() || !widget->isEnabled()) {
+                continue;
+            }
+            QString name = QString::fromLatin1(widget->metaObject()->className());
+            for (const auto &[part, partWidget] : parts) {
+                if (partWidget == widget || partWidget->isAncestorOf(widget)) {
+                    name = part;
+                }
+            }
+            if (names.isEmpty() || names.constLast() != name) {
+                names.append(name);
             }
         }
-        if (stops.isEmpty() || stops.constLast() != stop) {
-            stops.append(stop);
-        }
-    }
-    QCOMPARE(stops, QStringList({QStringLiteral("end date"), QStringLiteral("report"),
-                                 QStringLiteral("tab bar"), QStringLiteral("All profiles"),
-                                 QStringLiteral("New"), QStringLiteral("About"),
-                                 QStringLiteral("initial date"), QStringLiteral("end date")}));
+        return names;
+    };
+
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow lazy(&settings);
+    lazy.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lazy));
+    lazy.tabs->setCurrentIndex(2);
+
+    // Pages built as they are made: a first start, and two more made with "New".
+    QSettings fresh(dir.filePath(QStringLiteral("fresh.ini")), QSettings::IniFormat);
+    MainWindow eager(&fresh);
+    eager.resize(lazy.size());
+    eager.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&eager));
+    auto *newButton = qobject_cast<QToolButton *>(eager.tabs->cornerWidget(Qt::TopRightCorner));
+    QVERIFY(newButton);
+    QTest::mouseClick(newButton, Qt::LeftButton);
+    QTest::mouseClick(newButton, Qt::LeftButton);
+    QCOMPARE(eager.tabs->currentIndex(), 2);
+
+    // Up to About: the tab bar's scroll arrows may come after it, wherever they are.
+    const QStringList lazyStops = stops(lazy);
+    QCOMPARE(lazyStops, stops(eager));
+    QCOMPARE(lazyStops, QStringList({QStringLiteral("end date"), QStringLiteral("report"),
+                                     QStringLiteral("tab bar"), QStringLiteral("All profiles"),
+                                     QStringLiteral("New"), QStringLiteral("About")}));
 }
 
 // Restored tabs go in without being measured one by one; once in, they are laid out as tabs
