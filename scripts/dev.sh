@@ -4,11 +4,14 @@
 #   scripts/dev.sh build     install what is missing, build
 #   scripts/dev.sh test      install what is missing, build, run the whole test suite, then build
 #                            and run it again under AddressSanitizer and UndefinedBehaviorSanitizer,
-#                            then build for Windows and run the Windows tests under Wine (see
+#                            then build the fuzz targets with clang and run each on its corpus
+#                            and on a fixed number of new inputs (tests/fuzz; skipped, with one
+#                            line naming what is missing, only outside CI where clang cannot be
+#                            installed), then build for Windows and run the Windows tests under Wine (see
 #                            scripts/windows.sh: skipped, with one line saying why, only when the
 #                            toolkit for Windows is not cached and there is no time to build it)
 #                            each pass ends with what its tests skipped and why; test ends with
-#                            one line per pass (Linux, sanitizers, Windows) and its minutes, also
+#                            one line per pass (Linux, sanitizers, fuzzing, Windows) and its minutes, also
 #                            when a pass fails
 #   scripts/dev.sh sanitize  only the second half of test: the suite under the sanitizers
 #   scripts/dev.sh package   install what is missing, build, write build/tavrin_VERSION_amd64.deb
@@ -54,6 +57,26 @@ sanitize() {
     scripts/list-skips.sh build-asan
 }
 
+# The fuzz targets in build-fuzz/ (tests/fuzz), each over its corpus and then a fixed number of
+# new inputs from a fixed seed. Prints the line that skips the pass when clang or its libFuzzer
+# runtime is missing and cannot be installed; in CI that fails instead.
+fuzz() {
+    local missing=() package
+    scripts/install-packages.sh scripts/fuzz-packages.txt || [ -z "${CI:-}" ] || return 1
+    while read -r package; do
+        case "$package" in '' | '#'*) continue ;; esac
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done <scripts/fuzz-packages.txt
+    if [ ${#missing[@]} -gt 0 ]; then
+        [ -z "${CI:-}" ] || return 1
+        echo "Fuzz pass skipped: ${missing[*]} not installed"
+        return
+    fi
+    scripts/build-fuzz.sh
+    ctest --test-dir build-fuzz --output-on-failure -j 4
+}
+
 if [ "$mode" = sanitize ]; then
     sanitize
     exit
@@ -90,6 +113,14 @@ test)
     begin_pass Sanitizer
     sanitize
     end_pass
+    begin_pass Fuzz
+    fuzz_log=build/fuzz-pass.log
+    fuzz | tee "$fuzz_log"
+    if grep -q '^Fuzz pass skipped' "$fuzz_log"; then
+        end_pass skipped
+    else
+        end_pass
+    fi
     begin_pass Windows
     windows_log=build/windows-pass.log
     scripts/windows.sh ci "$SECONDS" | tee "$windows_log"

@@ -302,6 +302,10 @@ void TestDamagedSettings::damagedFile_data()
             << replacedIn(2, "name=", "name=" + longTitle.toUtf8())
             << QStringList {validTitles.at(0), validTitles.at(1), longTitle} << validDates << stored
             << 7;
+    QTest::newRow("title with an unquoted comma, as typed by hand")
+            << replacedIn(0, "name=", "name=Anna, Bob")
+            << QStringList {QStringLiteral("Anna, Bob"), validTitles.at(1), validTitles.at(2)}
+            << validDates << stored << 7;
     QTest::newRow("title not UTF-8") << replacedIn(0, "name=", "name=\xff\xfe\xc3")
                                      << QStringList {QString(2, QChar::ReplacementCharacter),
                                                      validTitles.at(1), validTitles.at(2)}

@@ -103,8 +103,10 @@ public:
         case Request::Between:
             return printBetween();
         default:
+            // The parser's text repeats the options it did not know as they were given.
             write(stderr, QCoreApplication::applicationName() + QStringLiteral(": ")
-                                  + (mistake.isEmpty() ? parser.errorText() : mistake)
+                                  + (mistake.isEmpty() ? ReportText::printable(parser.errorText())
+                                                       : mistake)
                                   + QStringLiteral("\n\n") + parser.helpText());
             return 1;
         }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,14 @@ namespace {
 
 // A request is one short line; anything longer is no Tavrin's.
 constexpr qsizetype maxRequest = 4096;
+// Connections waiting for their line. A peer that connects and sends no whole line holds a
+// file of the server for as long as it stays; beyond these the oldest makes way, so that no
+// number of such peers can use up the files a process may open and keep a later start
+// unanswered.
+constexpr std::size_t maxConnections = 16;
+// How long the server stops taking connections when the system refuses it another file: the
+// waiting connection would otherwise wake it again at once, without end.
+constexpr int acceptPause = 100;
 
 bool toAddress(const QByteArray &path, sockaddr_un *address)
 {
@@ -217,7 +226,19 @@ void LocalChannel::Private::acceptAll()
             if (errno == EINTR || errno == ECONNABORTED) {
                 continue;
             }
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                listening->setEnabled(false);
+                QTimer::singleShot(acceptPause, channel, [this] { listening->setEnabled(true); });
+            }
             return;
+        }
+        if (connections.size() == maxConnections) {
+            // Whatever line the oldest has sent by now is still answered.
+            const std::size_t before = connections.size();
+            readFrom(&connections.front());
+            if (connections.size() == before) {
+                drop(&connections.front());
+            }
         }
         Connection &connection = connections.emplace_back(
                 Connection {fd, new QSocketNotifier(fd, QSocketNotifier::Read, channel), {}});

@@ -70,7 +70,14 @@ ProfileStore::Contents ProfileStore::load()
     for (int i = 0; i < count; ++i) {
         settings.beginGroup(profileGroup(i));
         Profile profile;
-        profile.title = settings.value(QStringLiteral("name"), QString()).toString();
+        // The INI format reads an unquoted comma as a list's separator: "name=Anna, Bob", as a
+        // hand-edited file has it, comes as two items (a list of values where one begins with
+        // "@"), which would read as no title at all, and be saved so. Its items are put back
+        // together as it was most likely written.
+        const QVariant name = settings.value(QStringLiteral("name"), QString());
+        const bool list = name.typeId() == QMetaType::QStringList
+                          || name.typeId() == QMetaType::QVariantList;
+        profile.title = list ? name.toStringList().join(QLatin1String(", ")) : name.toString();
         const QDate date = settings.value(QStringLiteral("initial_date"), unsetDate()).toDate();
         // What the page's editor makes of it: it ignores a date that is not one, and shows the
         // nearest it can of one beyond its range.

@@ -272,8 +272,9 @@ void DateEdit::selectNumberAt(const DateText &reader, qsizetype at)
     QLineEdit *edit = lineEdit();
     const QString text = edit->text();
     qsizetype end = at;
-    while (end < text.size() && reader.digitValue(text.at(end)) >= 0) {
-        ++end;
+    qsizetype length = 0;
+    while (end < text.size() && reader.digitAt(text, end, &length) >= 0) {
+        end += length;
     }
     if (end > at) {
         edit->setSelection(int(at), int(end - at));

@@ -31,9 +31,9 @@ DateText::DateText(const QString &format, const QLocale &locale, int lastTwoDigi
     , minimum(minimum)
     , maximum(maximum)
 {
-    const QString zero = locale.zeroDigit();
+    const QList<uint> zero = locale.zeroDigit().toUcs4();
     if (zero.size() == 1) {
-        zeroDigit = zero.at(0);
+        zeroDigit = zero.first();
     }
     bool quoted = false;
     bool numeric = true;
@@ -75,9 +75,11 @@ bool DateText::isNumeric() const
     return !sections.isEmpty();
 }
 
+// Half of a pair is part of a letter or digit beyond the Basic Multilingual Plane, not a
+// separator.
 bool DateText::isSeparator(QChar c) const
 {
-    return !c.isLetterOrNumber() || literals.contains(c);
+    return (!c.isLetterOrNumber() && !c.isSurrogate()) || literals.contains(c);
 }
 
 int DateText::digitValue(QChar c) const
@@ -85,10 +87,21 @@ int DateText::digitValue(QChar c) const
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
         return c.unicode() - '0';
     }
-    if (!zeroDigit.isNull() && c >= zeroDigit && c.unicode() - zeroDigit.unicode() <= 9) {
-        return c.unicode() - zeroDigit.unicode();
+    if (zeroDigit != 0 && c.unicode() >= zeroDigit && c.unicode() - zeroDigit <= 9) {
+        return int(c.unicode() - zeroDigit);
     }
     return -1;
+}
+
+int DateText::digitAt(const QString &text, qsizetype at, qsizetype *length) const
+{
+    *length = 1;
+    if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
+        const char32_t c = QChar::surrogateToUcs4(text.at(at), text.at(at + 1));
+        *length = 2;
+        return zeroDigit != 0 && c >= zeroDigit && c - zeroDigit <= 9 ? int(c - zeroDigit) : -1;
+    }
+    return digitValue(text.at(at));
 }
 
 int DateText::fullYear(int twoDigitYear) const
@@ -142,13 +155,14 @@ DateText::Reading DateText::readInOrder(const QString &text) const
         Number number {at, at, false};
         Value value;
         while (at < text.size() && value.digits < section.maxDigits) {
-            const int digit = digitValue(text.at(at));
+            qsizetype length = 0;
+            const int digit = digitAt(text, at, &length);
             if (digit < 0 || value.value * 10 + digit > section.maxValue) {
                 break;
             }
             value.value = value.value * 10 + digit;
             ++value.digits;
-            ++at;
+            at += length;
         }
         if (value.digits == 0) {
             // A letter, or a digit of another script.

@@ -53,6 +53,10 @@ public:
     bool isSeparator(QChar c) const;
     // The digit's value, for the digits 0 to 9 and the locale's own; -1 for anything else.
     int digitValue(QChar c) const;
+    // The same for the character at the position, which takes two units where the locale's
+    // digits lie beyond the Basic Multilingual Plane (Adlam, Chakma, ...); *length is set to
+    // the units it takes.
+    int digitAt(const QString &text, qsizetype at, qsizetype *length) const;
     int fullYear(int twoDigitYear) const;
 
 private:
@@ -69,7 +73,7 @@ private:
 
     QList<Section> sections;
     QString literals;
-    QChar zeroDigit;
+    char32_t zeroDigit = 0;
     int lastTwoDigitYear;
     QDate minimum;
     QDate maximum;
