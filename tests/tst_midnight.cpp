@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
-#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -97,9 +96,6 @@ void TestMidnight::acrossMidnight()
     QVERIFY2(!window.isEmpty(), "no window of the program appeared before its midnight");
     waitForServer(home.path(), int((lead - 1) * 1000 - sinceStart.elapsed()));
     QVERIFY2(sinceStart.elapsed() < (lead - 1) * 1000, "the program's midnight came too soon");
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QImage before = screen->grabWindow(window.toULongLong()).toImage();
-
     // The new day shows first in the current page's end date, found where a window of the
     // test's own, laid out alike, has it.
     QTemporaryDir scratch;
@@ -113,6 +109,24 @@ void TestMidnight::acrossMidnight()
     QCoreApplication::processEvents();
     const QWidget *endDate = page(oracle, oracle.tabs->currentIndex())->end_date_edit;
     const QRect endDateArea(endDate->mapTo(&oracle, QPoint()), endDate->size());
+
+    // The day before, once the window has drawn its end date: the server may listen before
+    // the first frame is on the screen.
+    const auto dateDrawn = [&endDateArea](const QImage &shot) {
+        const QImage area = shot.copy(endDateArea);
+        for (int y = 0; y < area.height(); ++y) {
+            for (int x = 0; x < area.width(); ++x) {
+                if (qGray(area.pixel(x, y)) < 100) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const QImage before
+            = grabWindowUntil(window, dateDrawn, (lead - 1) * 1000 - int(sinceStart.elapsed()));
+    QVERIFY2(dateDrawn(before), "the window showed no end date before its midnight");
+    QVERIFY2(sinceStart.elapsed() < (lead - 1) * 1000, "the program's midnight came too soon");
     const QImage after = grabWindowUntil(
             window,
             [&](const QImage &shot) { return shot.copy(endDateArea) != before.copy(endDateArea); },
