@@ -6,15 +6,22 @@
 // time from spawn to exit (the programs end themselves at their first painted frame), and the
 // peak resident memory the kernel reports for the child. Each figure gives the medians of both
 // programs and the median of the pairs' ratios.
+// With --against, PROGRAM takes the floor's place: another build's bench_startup_tavrin, say,
+// so that what one change to the start-up buys is measured in pairs as the floor is. The goals
+// hold against the floor only, so such a run gives none. With --pairs, FILE gets every pair's
+// figures, one pair a line, to pool several runs or to look at their spread.
 // Needs an X server without a window manager (DISPLAY); scripts/bench.sh starts one.
-//   bench_startup [RUNS]
+//   bench_startup [--against PROGRAM] [--pairs FILE] [RUNS]
 
 #include "benchhome.h"
 #include "benchrow.h"
 #include "spawnenvironment.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -169,10 +176,49 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption againstOption(QStringLiteral("against"),
+                                           QStringLiteral("Pairs Tavrin with PROGRAM instead of "
+                                                          "the floor."),
+                                           QStringLiteral("PROGRAM"));
+    parser.addOption(againstOption);
+    const QCommandLineOption pairsOption(QStringLiteral("pairs"),
+                                         QStringLiteral("Writes every pair's figures to FILE."),
+                                         QStringLiteral("FILE"));
+    parser.addOption(pairsOption);
+    parser.addPositionalArgument(QStringLiteral("RUNS"), QStringLiteral("Pairs measured (61)."),
+                                 QStringLiteral("[RUNS]"));
+    parser.process(app);
     // On a shared host the median of 31 pairs moved by 3 % from one run to the next; of 61, by
     // about half that.
-    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 61;
+    const QStringList positional = parser.positionalArguments();
+    const int runs = positional.isEmpty() ? 61 : positional.first().toInt();
+    if (runs < 1 || positional.size() > 1) {
+        std::fprintf(stderr, "usage: bench_startup [--against PROGRAM] [--pairs FILE] [RUNS]\n");
+        return 2;
+    }
     constexpr int warmups = 3;
+
+    const QByteArray tavrin = besideThisProgram(QStringLiteral("bench_startup_tavrin"));
+    const bool againstFloor = !parser.isSet(againstOption);
+    QByteArray second = besideThisProgram(QStringLiteral("bench_startup_floor"));
+    if (!againstFloor) {
+        const QFileInfo program(parser.value(againstOption));
+        if (!program.isFile() || !program.isExecutable()) {
+            std::fprintf(stderr, "bench_startup: %s is not a program\n",
+                         qPrintable(parser.value(againstOption)));
+            return 2;
+        }
+        second = QFile::encodeName(program.absoluteFilePath());
+    }
+    QFile pairs(parser.value(pairsOption));
+    if (parser.isSet(pairsOption)
+        && !pairs.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        std::fprintf(stderr, "bench_startup: cannot write %s\n",
+                     qPrintable(parser.value(pairsOption)));
+        return 2;
+    }
 
     MapWatcher watcher;
     if (!watcher.isValid()) {
@@ -188,20 +234,17 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const QByteArray tavrin = besideThisProgram(QStringLiteral("bench_startup_tavrin"));
-    const QByteArray floor = besideThisProgram(QStringLiteral("bench_startup_floor"));
-
     QProcessEnvironment environment = home.environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     Launcher launcher(environment, &watcher);
-    QList<Sample> tavrinSamples, floorSamples;
+    QList<Sample> tavrinSamples, secondSamples;
     for (int i = 0; i < warmups + runs; ++i) {
         Sample a, b;
         // Each goes first every other time, so that neither always finds the caches as the
         // other left them.
         const bool tavrinFirst = i % 2 == 0;
-        const bool ran = tavrinFirst ? launcher.run(tavrin, &a) && launcher.run(floor, &b)
-                                     : launcher.run(floor, &b) && launcher.run(tavrin, &a);
+        const bool ran = tavrinFirst ? launcher.run(tavrin, &a) && launcher.run(second, &b)
+                                     : launcher.run(second, &b) && launcher.run(tavrin, &a);
         if (!ran) {
             std::fprintf(stderr, "bench_startup: a start-up program failed or showed no window "
                                  "named Tavrin\n");
@@ -213,7 +256,7 @@ int main(int argc, char *argv[])
         }
         if (i >= warmups) {
             tavrinSamples.append(a);
-            floorSamples.append(b);
+            secondSamples.append(b);
         }
     }
 
@@ -222,14 +265,26 @@ int main(int argc, char *argv[])
     // both runs of a pair alike; its median is the figure's ratio.
     const auto rowOf = [&](const QString &figure, const QString &unit, double Sample::*measure,
                            double goal) {
-        QList<double> values, floors, ratios;
+        QList<double> values, others, ratios;
         for (qsizetype i = 0; i < tavrinSamples.size(); ++i) {
             values.append(tavrinSamples.at(i).*measure);
-            floors.append(floorSamples.at(i).*measure);
-            ratios.append(values.last() / floors.last());
+            others.append(secondSamples.at(i).*measure);
+            ratios.append(values.last() / others.last());
         }
-        return BenchRow {figure, unit, median(values), median(floors), goal, median(ratios)};
+        const double heldTo = againstFloor ? goal : 0;
+        return BenchRow {figure, unit, median(values), median(others), heldTo, median(ratios)};
     };
+    if (pairs.isOpen()) {
+        const auto figures = [](const Sample &sample) {
+            return QString::asprintf("%.3f\t%.3f\t%.3f", sample.mapMilliseconds,
+                                     sample.exitMilliseconds, sample.peakMiB);
+        };
+        QTextStream out(&pairs);
+        out << "map_ms\texit_ms\tpeak_mib\tsecond_map_ms\tsecond_exit_ms\tsecond_peak_mib\n";
+        for (qsizetype i = 0; i < tavrinSamples.size(); ++i) {
+            out << figures(tavrinSamples.at(i)) << '\t' << figures(secondSamples.at(i)) << '\n';
+        }
+    }
     printRow(rowOf(QStringLiteral("start-up to the window's map"), QStringLiteral("ms"),
                    &Sample::mapMilliseconds, 1.05));
     printRow(rowOf(QStringLiteral("start-up to first frame, all to exit"), QStringLiteral("ms"),
