@@ -90,15 +90,21 @@ public:
     }
 
 private:
-    // The toolkit sets the title before it maps the window.
+    // The toolkit sets the title before it maps the window. A window that is gone by the time
+    // its title is asked for was the started program's: on a busy machine this process may get
+    // to the map only after the program has put its first frame out and ended, and no other
+    // client maps windows on the benchmark's X server.
     bool isTavrin(xcb_window_t window)
     {
         const xcb_get_property_cookie_t cookie = xcb_get_property(
                 connection.get(), 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 16);
+        xcb_generic_error_t *error = nullptr;
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-                xcb_get_property_reply(connection.get(), cookie, nullptr), &std::free);
+                xcb_get_property_reply(connection.get(), cookie, &error), &std::free);
         if (!reply) {
-            return false;
+            const bool gone = error && error->error_code == XCB_WINDOW;
+            std::free(error);
+            return gone;
         }
         const QByteArray name(static_cast<const char *>(xcb_get_property_value(reply.get())),
                               xcb_get_property_value_length(reply.get()));
@@ -120,9 +126,9 @@ public:
                       + QStringLiteral("/.tavrin/running.lock"))
     { }
 
-    // Spawns program without arguments and waits for it; false if it did not exit cleanly or
-    // exited without mapping its window.
-    bool run(QByteArray program, Sample *sample)
+    // Spawns program without arguments and waits for it; what went wrong, or nothing when it
+    // mapped its window and exited cleanly.
+    QString run(QByteArray program, Sample *sample)
     {
         // A run ends at its first frame without the shutdown, which leaves the lock of a running
         // Tavrin behind. A start after a normal end finds none: the one a run leaves goes, so
@@ -134,14 +140,14 @@ public:
         pid_t pid = 0;
         if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, spawnEnvironment.envp())
             != 0) {
-            return false;
+            return QStringLiteral("could not be started");
         }
         // The system call itself: Debian 12's first point releases declare the libc wrapper
         // without C linkage, so a C++ program that calls it does not link there.
         const int exitFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
         if (exitFd == -1) {
             waitpid(pid, nullptr, 0);
-            return false;
+            return QStringLiteral("could not be watched");
         }
         bool mapped = false;
         for (bool exited = false; !exited;) {
@@ -162,7 +168,19 @@ public:
         sample->exitMilliseconds = millisecondsSince(start);
         close(exitFd);
         sample->peakMiB = usage.ru_maxrss / 1024.0; // ru_maxrss is in KiB on Linux
-        return reaped && mapped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!reaped) {
+            return QStringLiteral("could not be waited for");
+        }
+        if (WIFSIGNALED(status)) {
+            return QStringLiteral("was ended by signal %1").arg(WTERMSIG(status));
+        }
+        if (WEXITSTATUS(status) != 0) {
+            return QStringLiteral("exited with status %1").arg(WEXITSTATUS(status));
+        }
+        if (!mapped) {
+            return QStringLiteral("showed no window named Tavrin");
+        }
+        return {};
     }
 
 private:
@@ -237,17 +255,23 @@ int main(int argc, char *argv[])
     QProcessEnvironment environment = home.environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     Launcher launcher(environment, &watcher);
+    const auto runOne = [&launcher](const QByteArray &program, Sample *sample) {
+        const QString failure = launcher.run(program, sample);
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "bench_startup: %s %s\n", program.constData(),
+                         qPrintable(failure));
+        }
+        return failure.isEmpty();
+    };
     QList<Sample> tavrinSamples, secondSamples;
     for (int i = 0; i < warmups + runs; ++i) {
         Sample a, b;
         // Each goes first every other time, so that neither always finds the caches as the
         // other left them.
         const bool tavrinFirst = i % 2 == 0;
-        const bool ran = tavrinFirst ? launcher.run(tavrin, &a) && launcher.run(second, &b)
-                                     : launcher.run(second, &b) && launcher.run(tavrin, &a);
+        const bool ran = tavrinFirst ? runOne(tavrin, &a) && runOne(second, &b)
+                                     : runOne(second, &b) && runOne(tavrin, &a);
         if (!ran) {
-            std::fprintf(stderr, "bench_startup: a start-up program failed or showed no window "
-                                 "named Tavrin\n");
             return 1;
         }
         if (QFileInfo(home.settingsFile()).size() != 0) {
