@@ -1,4 +1,3 @@
-#include "deferredstart.h"
 #include "mainwindow.h"
 #include "singleinstance.h"
 #include "tavrinwidget.h"
@@ -52,13 +51,10 @@ int main(int argc, char *argv[])
     window.move(a ? QPoint(10, 10) : QPoint(20, 20));
     window.resize(a ? QSize(500, 400) : QSize(600, 450));
 
-    DeferredStart afterFirstFrame(&window);
-    QObject::connect(&afterFirstFrame, &DeferredStart::started, &instance, [&instance, &window] {
-        instance.serve(&window);
-        // serve() listens from the next turn of the event loop; this is queued after it.
-        QTimer::singleShot(0, &instance, [] { std::cout << "ready" << std::endl; });
-    });
     window.show();
+    instance.serve(&window);
+    // serve() listens from the next turn of the event loop; this is queued after it.
+    QTimer::singleShot(0, &instance, [] { std::cout << "ready" << std::endl; });
 
     // The event loop cannot watch standard input on every platform.
     std::thread reader([&window] {

@@ -113,3 +113,15 @@ QImage grabWindowUntil(const QString &window, const std::function<bool(const QIm
         QTest::qWait(20);
     }
 }
+
+bool isPainted(const QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}

@@ -32,8 +32,8 @@ TavrinWidget *page(const MainWindow &window, int index);
 QProcessEnvironment programEnvironment(const QString &home);
 
 // Waits until the program started with the home listens for later starts, which it does from
-// the event loop once its window has shown its first frame; false if the timeout passes first.
-// A socket left by a killed instance passes for it.
+// the event loop once its window is shown; false if the timeout passes first. A socket left by a
+// killed instance passes for it.
 bool waitForServer(const QString &home, int timeout);
 
 // The visible windows titled "Tavrin", of the process with the id given or, with 0, of any;
@@ -45,3 +45,6 @@ QString waitForWindow(const QProcess &process, int timeout, const QString &other
 // The X11 window's picture once it satisfies done, or the last one taken when the timeout passes.
 QImage grabWindowUntil(const QString &window, const std::function<bool(const QImage &)> &done,
                        int timeout = 10000);
+// Whether anything is drawn in the picture of a window: until its program first paints it, it
+// shows the black of the screen behind it.
+bool isPainted(const QImage &picture);

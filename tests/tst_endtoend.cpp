@@ -54,20 +54,6 @@ QMap<QString, QByteArray> snapshot(const QString &root)
     return files;
 }
 
-// Whether anything is drawn in the picture of a window: until its program first paints it, it
-// shows the black of the screen behind it.
-bool isPainted(const QImage &picture)
-{
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (qGray(picture.pixel(x, y)) != 0) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // Whether every thread of the process is stopped by a signal, as the kernel reports it.
 bool isStopped(pid_t pid)
 {
@@ -276,10 +262,13 @@ QString TestEndToEnd::start(QProcess &tavrin, const QString &home, const QString
     const QString window = waitForWindow(tavrin, 60000);
     if (!window.isEmpty()) {
         run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        // The window manager has placed the window before it showed it, and the program has
-        // taken that in before its first frame.
         if (!waitForServer(home, 20000)) {
             qWarning("the program did not begin to serve later starts");
+        }
+        // The window manager has placed the window before it showed it, and the program has
+        // taken that in before its first frame.
+        if (!isPainted(grabWindowUntil(window, isPainted, 20000))) {
+            qWarning("the program did not paint its window");
         }
     }
     return window;

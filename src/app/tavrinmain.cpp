@@ -3,7 +3,6 @@
 #include "closeiconstyle.h"
 #include "commandline.h"
 #include "consoleoutput.h"
-#include "deferredstart.h"
 #include "mainwindow.h"
 #include "profilestore.h"
 #include "savereport.h"
@@ -80,12 +79,9 @@ int tavrinMain(int &argc, char **argv)
         fontWarmUp.wait();
 #endif
         MainWindow window(&settings);
-        // Start-up work that the first frame does not need joins afterFirstFrame's started():
-        // the server that later starts hand over to. Until it listens, they wait for it.
-        DeferredStart afterFirstFrame(&window);
-        QObject::connect(&afterFirstFrame, &DeferredStart::started, &instance,
-                         [&instance, &window] { instance.serve(&window); });
         window.show();
+        // Later starts that come before the server listens wait for it.
+        instance.serve(&window);
         ConsoleOutput::detach();
 #ifdef Q_OS_WIN
         installerMark.emplace(&window);

@@ -16,8 +16,8 @@ class QWidget;
 // taken over, and a socket left behind is replaced.
 //
 // The lock is taken without contacting anyone, so the usual start pays for one small file; the
-// server is set up from the event loop, after the window's first frame. The lock can be held while
-// no server listens yet (the first start is still coming up, or already ending): a later start
+// server is set up from the event loop, once the window is shown. The lock can be held while no
+// server listens yet (the first start is still coming up, or already ending): a later start
 // then waits, for a few seconds at most, for either to change. A first that holds the lock and
 // does not answer within that time is reported rather than joined by a second window.
 class SingleInstance : public QObject
