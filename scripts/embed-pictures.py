@@ -11,7 +11,7 @@ rest is refused, as the toolkit would read it into other pixels than these.
 OUTPUT gets one array for each scale of the FILEs (pixels_1x, pixels_2x, ...) and the table
 builtInPictures of BuiltInPicture entries {path, width, height, scale, pixels}, where path is
 PREFIX followed by the file's name and scale the N of a name "name@Nx.png", else 1; the code
-that includes OUTPUT defines BuiltInPicture and pictureGroupAlignment.
+that includes OUTPUT defines BuiltInPicture.
 """
 
 import os
@@ -97,9 +97,9 @@ def source(prefix, files):
             f'    {{"{prefix}{name}", {width}, {height}, {scale}, pixels_{scale}x + {offset}}},\n'
         )
     for scale, group in groups.items():
-        # One array for the pictures of a scale ("name.png", "name@2x.png"), so that they lie
-        # together, aligned as the including code asks (pictureGroupAlignment).
-        out.append(f"\nalignas(pictureGroupAlignment) const quint32 pixels_{scale}x[] = {{\n")
+        # One array for the pictures of a scale ("name.png", "name@2x.png"), so that those a
+        # window shows lie together.
+        out.append(f"\nconst quint32 pixels_{scale}x[] = {{\n")
         for title, values in group:
             out.append(f"    // {title}\n")
             for at in range(0, len(values), WORDS_PER_LINE):

@@ -8,7 +8,6 @@
 #include <QScreen>
 
 #include <cmath>
-#include <cstddef>
 
 namespace {
 
@@ -21,15 +20,6 @@ struct BuiltInPicture
     int scale;
     const quint32 *pixels;
 };
-
-// The pictures of each scale start a block of the most that Linux maps around a page fault of a
-// file's pages (fault_around_bytes), so that a window at one scale brings no page of another
-// scale's pictures into memory.
-#ifdef Q_OS_LINUX
-constexpr std::size_t pictureGroupAlignment = 65536;
-#else
-constexpr std::size_t pictureGroupAlignment = alignof(quint32);
-#endif
 
 // builtInPictures, written by scripts/embed-pictures.py when the program is built.
 #include "builtinpictures.inc"
