@@ -1,16 +1,10 @@
 #include "fontwarmup.h"
 
 #include <fontconfig/fontconfig.h>
-#include <malloc.h>
 #include <sched.h>
 
 FontWarmUp::FontWarmUp()
 {
-    // A thread's first allocation would otherwise give it a heap of its own: what the reading
-    // frees there (most of what it allocates) is never reused by the main thread, and the few
-    // threads the toolkit starts keep one each as well. Shared, the heap stays the size it has
-    // when the main thread reads the configuration itself.
-    mallopt(M_ARENA_MAX, 1);
     reader = std::thread([startingCpu = sched_getcpu()] {
         // Kept off the processor the main thread is on: sharing it, the reading took it over
         // whenever the main thread waited for the display, and kept it for its time slice

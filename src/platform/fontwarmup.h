@@ -11,7 +11,6 @@
 // start-up (loading the platform plugin, connecting to the display), which needs no fonts.
 // Done here, the two overlap; the toolkit then finds the configuration loaded. fontconfig
 // guards its configuration itself, so whatever else asks for it meanwhile is served correctly.
-// All threads of the process share one heap from here on (see the constructor).
 class FontWarmUp
 {
     Q_DISABLE_COPY_MOVE(FontWarmUp)
