@@ -11,8 +11,10 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 
 QByteArray readFile(const QString &fileName)
 {
@@ -25,6 +27,28 @@ void writeFile(const QString &fileName, const QByteArray &content)
     QFile file(fileName);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(fileName));
     QCOMPARE(file.write(content), content.size());
+}
+
+void writeProfiles(const QString &fileName, int count)
+{
+    QSettings settings(fileName, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("main/tab_count"), count);
+    for (int i = 0; i < count; ++i) {
+        settings.beginGroup(QStringLiteral("tab_%1").arg(i));
+        settings.setValue(QStringLiteral("name"), QStringLiteral("Profile %1").arg(i));
+        settings.setValue(QStringLiteral("initial_date"), QDate(1900, 1, 1).addDays(97 * i));
+        settings.setValue(QStringLiteral("end_date"), QDate(2000, 1, 1));
+        settings.endGroup();
+    }
+}
+
+void addTabs(MainWindow &window, int count)
+{
+    auto *newButton = qobject_cast<QToolButton *>(window.tabs->cornerWidget(Qt::TopRightCorner));
+    QVERIFY(newButton);
+    for (int i = 0; i < count; ++i) {
+        QTest::mouseClick(newButton, Qt::LeftButton);
+    }
 }
 
 bool formatPluginLoaded()

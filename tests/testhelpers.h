@@ -21,6 +21,12 @@ QByteArray readFile(const QString &fileName);
 // Replaces the file's contents; a failure fails the running test.
 void writeFile(const QString &fileName, const QByteArray &content);
 
+// Writes count profiles into the settings file: "Profile 0", ... with initial dates 97 days
+// apart from 1 January 1900, each with the end date 1 January 2000, as an earlier run saved it.
+void writeProfiles(const QString &fileName, int count);
+// Adds tabs with the window's "New" button, as a user does.
+void addTabs(MainWindow &window, int count);
+
 // Whether an image-format plugin has been loaded into this process.
 bool formatPluginLoaded();
 

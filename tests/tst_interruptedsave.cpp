@@ -74,18 +74,9 @@ void TestInterruptedSave::killedWhileSaving()
     const QString fileName = folder + QStringLiteral("/tavrin.ini");
     // The old state: every profile with an end date of long ago, which the program replaces
     // with today's when it saves.
-    {
-        QSettings settings(fileName, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("main/tab_count"), profiles);
-        settings.setValue(QStringLiteral("main/profile_count"), profiles);
-        for (int i = 0; i < profiles; ++i) {
-            settings.beginGroup(QStringLiteral("tab_%1").arg(i));
-            settings.setValue(QStringLiteral("name"), QStringLiteral("Profile %1").arg(i));
-            settings.setValue(QStringLiteral("initial_date"), QDate(1900, 1, 1).addDays(97 * i));
-            settings.setValue(QStringLiteral("end_date"), QDate(2000, 1, 1));
-            settings.endGroup();
-        }
-    }
+    writeProfiles(fileName, profiles);
+    QSettings(fileName, QSettings::IniFormat)
+            .setValue(QStringLiteral("main/profile_count"), profiles);
     const QByteArray oldState = readFile(fileName);
 
     // The new state, from an end that nothing interrupts, and how long that end takes.

@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "reportpane.h"
 #include "tavrinwidget.h"
+#include "testhelpers.h"
 #include "titletabbar.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 
 // A restored profile's page is made when it is first shown: until then the tab holds only the
 // profile, and everything the user does with the tab works from it, with the same results as a
@@ -34,7 +34,7 @@ private slots:
     void restoredTabsMeasureAsAddedOnes();
 
 private:
-    // A settings file of profiles "Profile 0", ... with initial dates 97 days apart.
+    // The shared settings file of count profiles, with the given tab current.
     void writeProfiles(int count, int currentTab);
     static TavrinWidget *page(const MainWindow &window, int index);
     static int builtPages(const MainWindow &window);
@@ -60,16 +60,9 @@ void TestLazyPages::cleanup()
 
 void TestLazyPages::writeProfiles(int count, int currentTab)
 {
-    QSettings settings(fileName, QSettings::IniFormat);
-    settings.setValue(QStringLiteral("main/tab_count"), count);
-    settings.setValue(QStringLiteral("main/current_tab"), currentTab);
-    for (int i = 0; i < count; ++i) {
-        settings.beginGroup(QStringLiteral("tab_%1").arg(i));
-        settings.setValue(QStringLiteral("name"), QStringLiteral("Profile %1").arg(i));
-        settings.setValue(QStringLiteral("initial_date"), QDate(1900, 1, 1).addDays(97 * i));
-        settings.setValue(QStringLiteral("end_date"), QDate(2000, 1, 1));
-        settings.endGroup();
-    }
+    ::writeProfiles(fileName, count);
+    QSettings(fileName, QSettings::IniFormat)
+            .setValue(QStringLiteral("main/current_tab"), currentTab);
 }
 
 TavrinWidget *TestLazyPages::page(const MainWindow &window, int index)
@@ -267,10 +260,7 @@ void TestLazyPages::tabOrderOfABuiltPage()
     eager.resize(lazy.size());
     eager.show();
     QVERIFY(QTest::qWaitForWindowExposed(&eager));
-    auto *newButton = qobject_cast<QToolButton *>(eager.tabs->cornerWidget(Qt::TopRightCorner));
-    QVERIFY(newButton);
-    QTest::mouseClick(newButton, Qt::LeftButton);
-    QTest::mouseClick(newButton, Qt::LeftButton);
+    addTabs(eager, 2);
     QCOMPARE(eager.tabs->currentIndex(), 2);
 
     // Up to About: the tab bar's scroll arrows may come after it, wherever they are.
@@ -301,11 +291,7 @@ void TestLazyPages::restoredTabsMeasureAsAddedOnes()
     added.resize(restored.size());
     added.show();
     QVERIFY(QTest::qWaitForWindowExposed(&added));
-    auto *newButton = qobject_cast<QToolButton *>(added.tabs->cornerWidget(Qt::TopRightCorner));
-    QVERIFY(newButton);
-    for (int i = 1; i < restored.tabs->count(); ++i) {
-        QTest::mouseClick(newButton, Qt::LeftButton);
-    }
+    addTabs(added, restored.tabs->count() - 1);
     for (int i = 0; i < restored.tabs->count(); ++i) {
         added.tabs->setTabTitle(i, restored.tabs->tabTitle(i));
     }

@@ -18,6 +18,18 @@ setup=$1 portable=$2 shortcutinfo=$3 version=$4
 make_installer=("${@:5:5}")
 source "$(dirname "$0")/wine-session.sh"
 
+# answer_installer SETUP KEY UNASKED: runs the installer as a person does and answers its first
+# question with KEY; status is then how it ended. UNASKED is the failure when no question comes.
+answer_installer() {
+    local installer
+    run_wine "$1" &
+    installer=$!
+    find_window "Tavrin Setup ?" 60 >/dev/null || fail "$3"
+    xdotool key --clearmodifiers "$2"
+    status=0
+    wait "$installer" || status=$?
+}
+
 # is_64_bit_program FILE: whether FILE is a 64-bit Windows program, as the installer and its
 # uninstaller must be (Wine runs them with its 64-bit half alone).
 is_64_bit_program() {
@@ -173,12 +185,7 @@ ended_saving 3
 start_installed
 # Run by a person, the installer asks first; Cancel ends it, with nothing changed.
 before=$(snapshot)
-run_wine "$setup" &
-installer=$!
-find_window "Tavrin Setup ?" 60 >/dev/null || fail "the installer did not ask to close Tavrin"
-xdotool key --clearmodifiers Escape
-status=0
-wait "$installer" || status=$?
+answer_installer "$setup" Escape "the installer did not ask to close Tavrin"
 [ "$status" -eq 1 ] || fail "the installer cancelled beside a running Tavrin ended with $status"
 [ "$(snapshot)" = "$before" ] || fail "the cancelled install changed files"
 kill -0 "$(xdotool getwindowpid "$window")" || fail "the cancelled install ended Tavrin"
@@ -234,12 +241,7 @@ run_wine "$session_dir/9.0.0-setup.exe" /S || status=$?
 read_entry
 [ "$(value DisplayVersion)" = 9.1.0 ] || fail "the refused downgrade left $(value DisplayVersion)"
 # Asked, the default answer is No: Enter refuses the downgrade too.
-run_wine "$session_dir/9.0.0-setup.exe" &
-installer=$!
-find_window "Tavrin Setup ?" 60 >/dev/null || fail "the downgrade asked nothing"
-xdotool key --clearmodifiers Return
-status=0
-wait "$installer" || status=$?
+answer_installer "$session_dir/9.0.0-setup.exe" Return "the downgrade asked nothing"
 [ "$status" -eq 4 ] || fail "Enter at the downgrade's question ended the installer with $status"
 [ "$(snapshot)" = "$before" ] || fail "the downgrade refused with Enter changed files"
 
