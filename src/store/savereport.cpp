@@ -27,8 +27,6 @@ int systemError()
     return int(GetLastError());
 }
 
-// The system's own description, in the system's language, without its closing full stop (the
-// message that quotes it has one).
 // The error that writing the file meets now. The settings object makes further calls after the
 // one that failed, and the system's last error is theirs by then (a lock file's or the
 // temporary file's that was not found), so the save's own attempts are made again here: the
@@ -63,6 +61,8 @@ int writeError(const QString &fileName)
     return ERROR_SUCCESS;
 }
 
+// The system's own description, in the system's language, without its closing full stop (the
+// message that quotes it has one).
 QString systemMessage(int error)
 {
     wchar_t *text = nullptr;
