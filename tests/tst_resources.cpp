@@ -16,10 +16,11 @@
 namespace {
 
 const QStringList resourcePaths = {
-        QStringLiteral(":/icons/logo.png"),       QStringLiteral(":/icons/logo@2x.png"),
-        QStringLiteral(":/icons/tavrin.png"),     QStringLiteral(":/icons/tab_new.png"),
-        QStringLiteral(":/icons/tab_new@2x.png"), QStringLiteral(":/icons/next.png"),
-        QStringLiteral(":/icons/next@2x.png"),    QStringLiteral(":/translations/tavrin_es.qm"),
+        QStringLiteral(":/icons/logo.png"),           QStringLiteral(":/icons/logo@2x.png"),
+        QStringLiteral(":/icons/tavrin.png"),         QStringLiteral(":/icons/tab_new.png"),
+        QStringLiteral(":/icons/tab_new@2x.png"),     QStringLiteral(":/icons/next.png"),
+        QStringLiteral(":/icons/next@2x.png"),        QStringLiteral(":/icons/anniversary.png"),
+        QStringLiteral(":/icons/anniversary@2x.png"), QStringLiteral(":/translations/tavrin_es.qm"),
 };
 
 // A document that notes which pictures it loads.
@@ -75,11 +76,14 @@ void TestResources::images_data()
     QTest::newRow("calculator") << QStringLiteral(":/icons/tavrin.png") << QSize(128, 128);
     QTest::newRow("new tab") << QStringLiteral(":/icons/tab_new.png") << QSize(32, 32);
     QTest::newRow("report bullet") << QStringLiteral(":/icons/next.png") << QSize(24, 24);
+    QTest::newRow("anniversary mark") << QStringLiteral(":/icons/anniversary.png") << QSize(16, 16);
     // Twice the size, for displays scaled beyond 100 %. The calculator, shown at half its
     // size, needs none.
     QTest::newRow("header logo at 2x") << QStringLiteral(":/icons/logo@2x.png") << QSize(644, 116);
     QTest::newRow("new tab at 2x") << QStringLiteral(":/icons/tab_new@2x.png") << QSize(64, 64);
     QTest::newRow("report bullet at 2x") << QStringLiteral(":/icons/next@2x.png") << QSize(48, 48);
+    QTest::newRow("anniversary mark at 2x")
+            << QStringLiteral(":/icons/anniversary@2x.png") << QSize(32, 32);
 }
 
 void TestResources::picturesForTheScale_data()
