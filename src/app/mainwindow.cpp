@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "anniversarymarks.h"
 #include "artwork.h"
 #include "daywatcher.h"
 #include "keyboardnavigation.h"
@@ -98,8 +99,10 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     new_button->setIcon(Artwork::icon(QStringLiteral(":/icons/tab_new.png")));
     connect(new_button, &QToolButton::clicked, this, &MainWindow::addTab);
     tabs->setCornerWidget(new_button, Qt::TopRightCorner);
-    auto *profilesButton = new ProfileListButton(tabs, this);
-    tabs->setCornerWidget(profilesButton, Qt::TopLeftCorner);
+    profiles_button = new ProfileListButton(tabs, this);
+    tabs->setCornerWidget(profiles_button, Qt::TopLeftCorner);
+    anniversary_marks = new AnniversaryMarks(tabs);
+    profiles_button->setCountdownSource([this] { return anniversary_marks->countdowns(); });
 
     tabs->setTabsClosable(true);
     connect(tabs, &QTabWidget::tabCloseRequested, this, &MainWindow::deleteTab);
@@ -110,7 +113,7 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     connect(closeShortcut, &QShortcut::activated, this,
             [this] { deleteTab(tabs->currentIndex()); });
-    new KeyboardNavigation(this, tabs, {tabs->tabBar(), profilesButton, new_button, about_button});
+    new KeyboardNavigation(this, tabs, {tabs->tabBar(), profiles_button, new_button, about_button});
     auto *copyShortcut = new QShortcut(ReportPane::copyReportKey(), this);
     connect(copyShortcut, &QShortcut::activated, this,
             [this] { copyReport(tabs->currentIndex()); });
@@ -128,6 +131,8 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
         for (int i = 0; i < tabs->count(); ++i) {
             static_cast<TavrinWidget *>(tabs->widget(i))->followToday(previous);
         }
+        anniversary_marks->markAll();
+        profiles_button->refresh();
     });
 
     loadSettings();
@@ -184,6 +189,8 @@ TavrinWidget *MainWindow::watched(TavrinWidget *page)
 {
     connect(page, &TavrinWidget::copyReportRequested, this,
             [this, page] { copyReport(tabs->indexOf(page)); });
+    connect(page, &TavrinWidget::countdownChanged, anniversary_marks,
+            [this, page] { anniversary_marks->mark(page); });
     return page;
 }
 
@@ -292,6 +299,7 @@ void MainWindow::loadSettings()
         tabs->setTabTitle(index, profile.title);
     }
     bar->endManyInsertions();
+    anniversary_marks->markAll();
     if (currentKept) {
         tabs->setCurrentIndex(contents.currentTab);
     }

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QWidget>
 
+class AnniversaryMarks;
+class ProfileListButton;
 class QSettings;
 class QShortcut;
 class QToolButton;
@@ -67,6 +69,8 @@ private:
     ClosingSave closing_save = ClosingSave::NotMade;
     bool closing = false;
     QToolButton *new_button = nullptr;
+    ProfileListButton *profiles_button = nullptr;
+    AnniversaryMarks *anniversary_marks = nullptr;
     QShortcut *new_shortcut = nullptr;
     ClosedProfiles *closed_profiles = nullptr;
     WindowPlacement *placement = nullptr;

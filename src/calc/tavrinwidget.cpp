@@ -102,7 +102,14 @@ void TavrinWidget::setInitialDate(const QDate &date)
     } else if (date.isValid()) {
         // As the editor would take it.
         pendingInitialDate = std::clamp(date, ProfileStore::firstDate(), ProfileStore::lastDate());
+        emit countdownChanged();
     }
+}
+
+bool TavrinWidget::showsReport() const
+{
+    return built ? !output->document()->isEmpty()
+                 : pendingInitialDate.isValid() && pendingInitialDate != ProfileStore::unsetDate();
 }
 
 void TavrinWidget::setEndDate(const QDate &date)
@@ -203,6 +210,7 @@ void TavrinWidget::calculateAge(const QDate &idate, const QDate &fdate)
 {
     build();
     output->setHtml(report(idate, fdate, Clock::today()));
+    emit countdownChanged();
 }
 
 void TavrinWidget::calculateAge()

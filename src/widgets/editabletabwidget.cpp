@@ -159,10 +159,28 @@ void EditableTabWidget::setTabTitle(int index, const QString &title)
     // Set on the tab bar itself, which only marks its layout as due; the tab widget would lay
     // out every tab at once, which restoring many profiles pays once per title.
     tabBar()->setTabText(index, text.replace(QLatin1Char('&'), QLatin1String("&&")));
+    updateToolTip(index);
+}
+
+void EditableTabWidget::setTabNote(int index, const QString &note)
+{
+    if (note != tabBar()->tabData(index).toString()) {
+        tabBar()->setTabData(index, note.isEmpty() ? QVariant() : QVariant(note));
+        updateToolTip(index);
+    }
+}
+
+void EditableTabWidget::updateToolTip(int index)
+{
+    QString tip = tabTitle(index);
+    const QString note = tabBar()->tabData(index).toString();
+    if (!note.isEmpty()) {
+        tip += QLatin1Char('\n') + note;
+    }
     // A tool tip that looks like markup would be shown as markup.
-    tabBar()->setTabToolTip(index, Qt::mightBeRichText(title)
-                                           ? Qt::convertFromPlainText(title, Qt::WhiteSpaceNoWrap)
-                                           : title);
+    tabBar()->setTabToolTip(index, Qt::mightBeRichText(tip)
+                                           ? Qt::convertFromPlainText(tip, Qt::WhiteSpaceNoWrap)
+                                           : tip);
 }
 
 void EditableTabWidget::tabInserted(int index)

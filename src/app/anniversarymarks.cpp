@@ -1,0 +1,92 @@
+#include "anniversarymarks.h"
+
+#include "anniversary.h"
+#include "artwork.h"
+#include "clock.h"
+#include "dateedit.h"
+#include "editabletabwidget.h"
+#include "tavrinwidget.h"
+
+#include <QLocale>
+
+AnniversaryMarks::AnniversaryMarks(EditableTabWidget *tabs)
+    : QObject(tabs)
+    , tabs(tabs)
+{ }
+
+AnniversaryMarks::~AnniversaryMarks() = default;
+
+QString AnniversaryMarks::markText(int years)
+{
+    // English has no plural forms without a catalog of its own.
+    return years == 1 ? tr("Anniversary today: 1 year")
+                      : tr("Anniversary today: %n years", nullptr, years);
+}
+
+Anniversary AnniversaryMarks::anniversaryOf(int index, const QDate &today) const
+{
+    const auto *page = static_cast<const TavrinWidget *>(tabs->widget(index));
+    // A page that shows no report counts down to nothing: its date is only the editor's first.
+    if (!page || !page->showsReport()) {
+        return Anniversary();
+    }
+    return Anniversary::next(page->initialDate(), today);
+}
+
+void AnniversaryMarks::markAll()
+{
+    const QDate today = Clock::today();
+    for (int i = 0; i < tabs->count(); ++i) {
+        mark(i, today);
+    }
+}
+
+void AnniversaryMarks::mark(TavrinWidget *page)
+{
+    const int index = tabs->indexOf(page);
+    if (index != -1) {
+        mark(index, Clock::today());
+    }
+}
+
+void AnniversaryMarks::mark(int index, const QDate &today)
+{
+    const Anniversary anniversary = anniversaryOf(index, today);
+    // The initial date itself is no anniversary yet.
+    const bool marked
+            = anniversary.isValid() && anniversary.daysLeft() == 0 && anniversary.years() > 0;
+    if (marked) {
+        if (markIcon.isNull()) {
+            markIcon = Artwork::icon(QStringLiteral(":/icons/anniversary.png"));
+        }
+        if (tabs->tabIcon(index).isNull()) {
+            tabs->setTabIcon(index, markIcon);
+        }
+        tabs->setTabNote(index, markText(anniversary.years()));
+    } else if (!tabs->tabIcon(index).isNull()) {
+        tabs->setTabIcon(index, QIcon());
+        tabs->setTabNote(index, QString());
+    }
+}
+
+ProfileListButton::Countdowns AnniversaryMarks::countdowns() const
+{
+    const QDate today = Clock::today();
+    ProfileListButton::Countdowns countdowns;
+    QList<QDate> initialDates;
+    QList<QDate> days;
+    for (int i = 0; i < tabs->count(); ++i) {
+        const Anniversary anniversary = anniversaryOf(i, today);
+        countdowns.byTab.append(anniversary.countdownText());
+        initialDates.append(anniversary.isValid()
+                                    ? static_cast<TavrinWidget *>(tabs->widget(i))->initialDate()
+                                    : QDate());
+        days.append(anniversary.day());
+    }
+    const QLocale locale;
+    const QString format = DateEdit::shownFormat(locale);
+    for (int index : Anniversary::upcoming(initialDates, today, ComingUpDays)) {
+        countdowns.comingUp.append({index, locale.toString(days.at(index), format)});
+    }
+    return countdowns;
+}
