@@ -500,6 +500,11 @@ void TestProfileListButton::comingUp()
     QVERIFY(corner);
     QVERIFY(open(corner));
     QCOMPARE(shownRows(), rows);
+    // The tab whose anniversary is today is marked from the start.
+    for (int i = 0; i < main.tabs->count(); ++i) {
+        QCOMPARE(!main.tabs->tabIcon(i).isNull(),
+                 rows.contains(main.tabs->tabTitle(i) + QStringLiteral(" | today")));
+    }
     for (int i = 1; i < main.tabs->count(); ++i) {
         QVERIFY(!static_cast<TavrinWidget *>(main.tabs->widget(i))->isBuilt());
     }
