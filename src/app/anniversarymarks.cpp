@@ -23,14 +23,11 @@ QString AnniversaryMarks::markText(int years)
                       : tr("Anniversary today: %n years", nullptr, years);
 }
 
-Anniversary AnniversaryMarks::anniversaryOf(int index, const QDate &today) const
+QDate AnniversaryMarks::countedDate(int index) const
 {
     const auto *page = static_cast<const TavrinWidget *>(tabs->widget(index));
     // A page that shows no report counts down to nothing: its date is only the editor's first.
-    if (!page || !page->showsReport()) {
-        return Anniversary();
-    }
-    return Anniversary::next(page->initialDate(), today);
+    return page && page->showsReport() ? page->initialDate() : QDate();
 }
 
 void AnniversaryMarks::markAll()
@@ -51,7 +48,7 @@ void AnniversaryMarks::mark(TavrinWidget *page)
 
 void AnniversaryMarks::mark(int index, const QDate &today)
 {
-    const Anniversary anniversary = anniversaryOf(index, today);
+    const Anniversary anniversary = Anniversary::next(countedDate(index), today);
     // The initial date itself is no anniversary yet.
     const bool marked
             = anniversary.isValid() && anniversary.daysLeft() == 0 && anniversary.years() > 0;
@@ -72,21 +69,17 @@ void AnniversaryMarks::mark(int index, const QDate &today)
 ProfileListButton::Countdowns AnniversaryMarks::countdowns() const
 {
     const QDate today = Clock::today();
-    ProfileListButton::Countdowns countdowns;
     QList<QDate> initialDates;
-    QList<QDate> days;
+    ProfileListButton::Countdowns countdowns;
     for (int i = 0; i < tabs->count(); ++i) {
-        const Anniversary anniversary = anniversaryOf(i, today);
-        countdowns.byTab.append(anniversary.countdownText());
-        initialDates.append(anniversary.isValid()
-                                    ? static_cast<TavrinWidget *>(tabs->widget(i))->initialDate()
-                                    : QDate());
-        days.append(anniversary.day());
+        initialDates.append(countedDate(i));
+        countdowns.byTab.append(Anniversary::next(initialDates.last(), today).countdownText());
     }
     const QLocale locale;
     const QString format = DateEdit::shownFormat(locale);
     for (int index : Anniversary::upcoming(initialDates, today, ComingUpDays)) {
-        countdowns.comingUp.append({index, locale.toString(days.at(index), format)});
+        const QDate day = Anniversary::next(initialDates.at(index), today).day();
+        countdowns.comingUp.append({index, locale.toString(day, format)});
     }
     return countdowns;
 }

@@ -2,10 +2,10 @@
 
 #include "profilelistbutton.h"
 
+#include <QDate>
 #include <QIcon>
 #include <QObject>
 
-class Anniversary;
 class EditableTabWidget;
 class TavrinWidget;
 
@@ -35,7 +35,8 @@ public:
 
 private:
     void mark(int index, const QDate &today);
-    Anniversary anniversaryOf(int index, const QDate &today) const;
+    // The initial date the tab's countdown counts from; none where its page shows no report.
+    QDate countedDate(int index) const;
 
     EditableTabWidget *tabs;
     // Read at the first mark, so that a start with none reads no picture for it.

@@ -14,9 +14,10 @@ class QTreeWidgetItem;
 // The pop-up list of all profiles: a search field on top, one column of entries that scrolls
 // below it, and a row of commands at its foot. Each entry is a title with a note right-aligned
 // beside it; a few of them may also stand first, under a heading of their own, each with a
-// second note. Typing in the search field keeps the entries whose title holds the text, in any
-// case; the arrow keys, Page Up and Page Down move through them while the focus stays in the
-// field, Return chooses, Escape closes. Entries are numbered as they were given.
+// date beside it, and then all of them follow under "All profiles". Typing in the search field
+// keeps the entries whose title holds the text, in any case; the arrow keys, Page Up and Page Down
+// move through them while the focus stays in the field, Return chooses, Escape closes. Entries are
+// numbered as they were given.
 class ProfileListPopup : public QFrame
 {
     Q_OBJECT
