@@ -8,6 +8,7 @@
 #include "tavrinwidget.h"
 
 #include <QLocale>
+#include <QTabBar>
 
 AnniversaryMarks::AnniversaryMarks(EditableTabWidget *tabs)
     : QObject(tabs)
@@ -49,6 +50,7 @@ void AnniversaryMarks::mark(TavrinWidget *page)
 void AnniversaryMarks::mark(int index, const QDate &today)
 {
     const Anniversary anniversary = Anniversary::next(countedDate(index), today);
+    QTabBar *bar = tabs->tabBar();
     // The initial date itself is no anniversary yet.
     const bool marked
             = anniversary.isValid() && anniversary.daysLeft() == 0 && anniversary.years() > 0;
@@ -56,12 +58,14 @@ void AnniversaryMarks::mark(int index, const QDate &today)
         if (markIcon.isNull()) {
             markIcon = Artwork::icon(QStringLiteral(":/icons/anniversary.png"));
         }
-        if (tabs->tabIcon(index).isNull()) {
-            tabs->setTabIcon(index, markIcon);
+        // Set on the tab bar itself, which lays its tabs out when next needed; the tab widget
+        // would lay out every tab at once, which restoring many profiles pays for each mark.
+        if (bar->tabIcon(index).isNull()) {
+            bar->setTabIcon(index, markIcon);
         }
         tabs->setTabNote(index, markText(anniversary.years()));
-    } else if (!tabs->tabIcon(index).isNull()) {
-        tabs->setTabIcon(index, QIcon());
+    } else if (!bar->tabIcon(index).isNull()) {
+        bar->setTabIcon(index, QIcon());
         tabs->setTabNote(index, QString());
     }
 }
