@@ -64,6 +64,8 @@ private slots:
     void inTheMainWindow();
 
 private:
+    // The two ways of choosing, as a table's rows.
+    static void mouseOrKeyboard();
     void showTabs(const QStringList &titles, int current);
     QWidget *open(QToolButton *from = nullptr);
     QTreeWidget *list() const;
@@ -220,11 +222,16 @@ void TestProfileListButton::filledWhenOpened()
     QCOMPARE(highlighted(), QStringLiteral("Dad"));
 }
 
-void TestProfileListButton::choosingMakesCurrent_data()
+void TestProfileListButton::mouseOrKeyboard()
 {
     QTest::addColumn<bool>("keyboard");
     QTest::newRow("with the mouse") << false;
     QTest::newRow("from the keyboard") << true;
+}
+
+void TestProfileListButton::choosingMakesCurrent_data()
+{
+    mouseOrKeyboard();
 }
 
 // Choosing an entry makes its tab current and puts the focus in its page; the keyboard opens
@@ -340,13 +347,12 @@ void TestProfileListButton::filtering()
 
 void TestProfileListButton::exportCommand_data()
 {
-    QTest::addColumn<bool>("keyboard");
-    QTest::newRow("with the mouse") << false;
-    QTest::newRow("Tab from the search field, then Return") << true;
+    mouseOrKeyboard();
 }
 
 // "Export to Calendar…" stands at the list's foot whatever is typed, and asks for the export
-// once, after the list has closed.
+// once, after the list has closed; the keyboard reaches it with Tab from the search field and
+// chooses it with Return.
 void TestProfileListButton::exportCommand()
 {
     QFETCH(bool, keyboard);
