@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,6 +43,22 @@ QDate ProfileStore::unsetDate()
     return QDate(1970, 1, 1);
 }
 
+QString ProfileStore::boundedTitle(const QString &title)
+{
+    if (title.size() <= MaxTitleLength) {
+        return title;
+    }
+    // Only the text up to the limit and the character after it (a surrogate pair at most) are
+    // looked at, so that a huge title costs no more than a short one.
+    const QString head = title.left(MaxTitleLength + 2);
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, head);
+    boundaries.setPosition(MaxTitleLength);
+    if (!boundaries.isAtBoundary()) {
+        boundaries.toPreviousBoundary();
+    }
+    return title.left(qMax<qsizetype>(boundaries.position(), 0));
+}
+
 QString ProfileStore::fileName() const
 {
     return settings.fileName();
@@ -77,7 +94,8 @@ ProfileStore::Contents ProfileStore::load()
         const QVariant name = settings.value(QStringLiteral("name"), QString());
         const bool list = name.typeId() == QMetaType::QStringList
                           || name.typeId() == QMetaType::QVariantList;
-        profile.title = list ? name.toStringList().join(QLatin1String(", ")) : name.toString();
+        profile.title = boundedTitle(list ? name.toStringList().join(QLatin1String(", "))
+                                          : name.toString());
         const QDate date = settings.value(QStringLiteral("initial_date"), unsetDate()).toDate();
         // What the page's editor makes of it: it ignores a date that is not one, and shows the
         // nearest it can of one beyond its range.

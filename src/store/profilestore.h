@@ -22,6 +22,10 @@ public:
     // A damaged or hand-edited tab_count must not make start-up build tabs without end, so
     // no more profiles than this are read; the groups beyond it stay in the file unread.
     static constexpr int MaxProfiles = 300;
+    // The longest title, in UTF-16 code units, wherever a title comes from: typed, pasted,
+    // read from the file or reopened. Enough for any name, and it keeps what the tab bar
+    // measures and the file holds small.
+    static constexpr int MaxTitleLength = 300;
 
     // The window's place as stored. A position the file lacks is none, so the window keeps its
     // own; a size that is missing or does not convert is invalid.
@@ -83,6 +87,11 @@ public:
     static QDate lastDate();
     // The initial date a page starts with, and that an unreadable stored date leaves.
     static QDate unsetDate();
+
+    // The title as it is kept: a longer text is cut to at most MaxTitleLength at the end of a
+    // whole character as the user sees it, so that no surrogate pair or combining sequence is
+    // split. A first character longer than the limit by itself leaves no title.
+    static QString boundedTitle(const QString &title);
 
 private:
     QSettings &settings;

@@ -1,5 +1,6 @@
 #include "editabletabwidget.h"
 
+#include "profilestore.h"
 #include "titletabbar.h"
 
 #include <QAction>
@@ -12,6 +13,28 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QValidator>
+
+namespace {
+
+// Typed or pasted, a title longer than a title may be is cut as it goes in, so that the editor
+// never shows more than the tab will keep.
+class TitleValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &position) const override
+    {
+        if (input.size() > ProfileStore::MaxTitleLength) {
+            input = ProfileStore::boundedTitle(input);
+            position = qMin(position, int(input.size()));
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 EditableTabWidget::EditableTabWidget(QWidget *parent)
     : QTabWidget(parent)
@@ -21,6 +44,7 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
     setTabBar(new TitleTabBar(this));
     line_edit = new QLineEdit(this);
     line_edit->setFrame(false);
+    line_edit->setValidator(new TitleValidator(line_edit));
     // Opened over a tab, it has no label of its own for a screen reader to read.
     line_edit->setAccessibleName(tr("Tab title"));
     connect(line_edit, &QLineEdit::editingFinished, this, &EditableTabWidget::editFinished);
@@ -155,7 +179,7 @@ QString EditableTabWidget::tabTitle(int index) const
 
 void EditableTabWidget::setTabTitle(int index, const QString &title)
 {
-    QString text = title;
+    QString text = ProfileStore::boundedTitle(title);
     // Set on the tab bar itself, which only marks its layout as due; the tab widget would lay
     // out every tab at once, which restoring many profiles pays once per title.
     tabBar()->setTabText(index, text.replace(QLatin1Char('&'), QLatin1String("&&")));

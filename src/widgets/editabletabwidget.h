@@ -32,8 +32,10 @@ public:
 
     // A tab's title exactly as the user typed it. The tab bar reads "&" as the mark of a
     // keyboard mnemonic, so every title goes in and comes out through these two: "&" shows as
-    // itself and makes no shortcut. Short titles are drawn whole, with the tabs scrolling; a long
-    // one is elided in the middle (see TitleTabBar), and the tab's tool tip shows it whole.
+    // itself and makes no shortcut. A title longer than a title may be is cut as the store's
+    // rule has it (ProfileStore::boundedTitle), here and in the rename editor. Short titles are
+    // drawn whole, with the tabs scrolling; a long one is elided in the middle where the bar
+    // lacks room for it (see TitleTabBar), and the tab's tool tip shows it whole.
     QString tabTitle(int index) const;
     void setTabTitle(int index, const QString &title);
     // A line under the title in the tab's tool tip, which screen readers read with it as the
