@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTextDocument>
 
@@ -199,11 +201,60 @@ void EditableTabWidget::followTabMove(int from, int to)
     }
 }
 
+bool EditableTabWidget::isCloseButton(const QObject *object) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (object == tabBar()->tabButton(i, QTabBar::LeftSide)
+            || object == tabBar()->tabButton(i, QTabBar::RightSide)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EditableTabWidget::secondClickAfterClose(const QEvent *event) const
+{
+    if (!close_press_time
+        || (event->type() != QEvent::MouseButtonPress
+            && event->type() != QEvent::MouseButtonDblClick)) {
+        return false;
+    }
+    // The toolkit's own test for a double-click.
+    const auto *mouse = static_cast<const QMouseEvent *>(event);
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    const QPointF moved = mouse->globalPosition() - close_press_at;
+    return mouse->timestamp() - *close_press_time < quint64(hints->mouseDoubleClickInterval())
+           && qAbs(moved.x()) <= hints->mouseDoubleClickDistance()
+           && qAbs(moved.y()) <= hints->mouseDoubleClickDistance();
+}
+
 bool EditableTabWidget::eventFilter(QObject *watched, QEvent *event)
 {
     const bool result = QTabWidget::eventFilter(watched, event);
 
+    const bool click = event->type() == QEvent::MouseButtonPress
+                       || event->type() == QEvent::MouseButtonDblClick;
+    if (click && watched->parent() == tabBar() && isCloseButton(watched)) {
+        if (secondClickAfterClose(event)) {
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *mouse = static_cast<const QMouseEvent *>(event);
+            close_press_time = mouse->timestamp();
+            close_press_at = mouse->globalPosition();
+            static_cast<TitleTabBar *>(tabBar())->keepTabSizes();
+        }
+        return result;
+    }
+
     if (watched == tabBar()) {
+        // The close buttons come and go with the tabs.
+        if (event->type() == QEvent::ChildAdded) {
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+        }
+        if (secondClickAfterClose(event)) {
+            return true;
+        }
         if (event->type() == QEvent::MouseButtonPress) {
             const int pressed
                     = tabBar()->tabAt(static_cast<QMouseEvent *>(event)->position().toPoint());

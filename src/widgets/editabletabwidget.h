@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -21,6 +22,9 @@ class QMenu;
 // current page, whose focus proxy (if any) picks the widget to receive it. Making another tab
 // current, from the keyboard or by adding one, ends the edit first, as a press on another tab
 // does.
+//
+// A close button takes one click of a double-click: the second, on whatever the closing brought
+// under the pointer, is dropped.
 class EditableTabWidget : public QTabWidget
 {
     Q_OBJECT
@@ -62,6 +66,10 @@ private:
     void showTabMenu(int index, QPoint at);
     // The menu of the current tab, at its middle, as the keyboard asks for it.
     void showCurrentTabMenu();
+    bool isCloseButton(const QObject *object) const;
+    // Whether a press or double-click in the tab bar is the second click of a double-click whose
+    // first hit a close button: the tab it closed has made room for another under the pointer.
+    bool secondClickAfterClose(const QEvent *event) const;
 
     QLineEdit *line_edit;
     QMenu *tab_menu = nullptr;
@@ -74,4 +82,7 @@ private:
     // The page of the tab being edited, to tell a switch to another tab from the index changes
     // that closing a tab before it makes.
     QPointer<QWidget> edit_page;
+    // The last press on a close button: when and where (in global coordinates).
+    std::optional<quint64> close_press_time;
+    QPointF close_press_at;
 };
