@@ -729,6 +729,7 @@ void TestEditableTabWidget::tabMenu()
     showTabs(threeTitles, [&](EditableTabWidget *widget) {
         widget->setTabEnabled(tab, tabEnabled);
         widget->setTabsClosable(closable);
+        widget->setCloseKey(QKeySequence(Qt::CTRL | Qt::Key_W));
     });
     QSignalSpy closes(tabs, &QTabWidget::tabCloseRequested);
     QTabBar *bar = tabs->tabBar();
@@ -742,6 +743,9 @@ void TestEditableTabWidget::tabMenu()
         texts << entry->text();
     }
     QCOMPARE(texts, QStringList({QStringLiteral("&Rename"), QStringLiteral("&Close")}));
+    // The keys beside the entries: F2 always, the owner's key for closing where it has one.
+    QCOMPARE(menu->actions().at(0)->shortcut(), QKeySequence(Qt::Key_F2));
+    QCOMPARE(menu->actions().at(1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
     QCOMPARE(menu->actions().at(0)->isEnabled(), tabEnabled);
     QCOMPARE(menu->actions().at(1)->isEnabled(), closable);
     QAction *chosen = menu->actions().at(texts.indexOf(action));

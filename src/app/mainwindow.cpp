@@ -108,6 +108,7 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     new_shortcut = new QShortcut(newTabKeys(), this);
     connect(new_shortcut, &QShortcut::activated, this, &MainWindow::addTab);
     auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    tabs->setCloseKey(closeShortcut->key());
     connect(closeShortcut, &QShortcut::activated, this,
             [this] { deleteTab(tabs->currentIndex()); });
     new KeyboardNavigation(this, tabs, {tabs->tabBar(), profilesButton, new_button, about_button});

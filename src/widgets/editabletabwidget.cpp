@@ -15,6 +15,17 @@
 #include <QTabBar>
 #include <QTextDocument>
 
+#include <utility>
+
+namespace {
+
+QKeySequence renameKey()
+{
+    return QKeySequence(Qt::Key_F2);
+}
+
+} // namespace
+
 EditableTabWidget::EditableTabWidget(QWidget *parent)
     : QTabWidget(parent)
     , edit_index(-1)
@@ -47,7 +58,7 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
     });
 
     // Wherever the focus is inside the tab widget: on the tab bar, in a page or the corner widget.
-    auto *renameShortcut = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    auto *renameShortcut = new QShortcut(renameKey(), this);
     renameShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(renameShortcut, &QShortcut::activated, this, [this] { renameTab(currentIndex()); });
 }
@@ -120,14 +131,22 @@ void EditableTabWidget::showTabMenu(int index, QPoint at)
     // menu's code.
     if (!tab_menu) {
         tab_menu = new QMenu(this);
-        connect(tab_menu->addAction(tr("&Rename")), &QAction::triggered, this,
-                [this] { renameTab(indexOf(menu_page)); });
-        connect(tab_menu->addAction(tr("&Close")), &QAction::triggered, this, [this] {
+        QAction *rename = tab_menu->addAction(tr("&Rename"));
+        connect(rename, &QAction::triggered, this, [this] { renameTab(indexOf(menu_page)); });
+        QAction *close = tab_menu->addAction(tr("&Close"));
+        connect(close, &QAction::triggered, this, [this] {
             const int index = indexOf(menu_page);
             if (index != -1) {
                 emit tabCloseRequested(index);
             }
         });
+        // The keys that do the same to the current tab, shown beside the entries. The shortcuts
+        // that take them are the tab widget's and its owner's: these, bound to the menu alone,
+        // never compete with them.
+        for (auto [action, key] : {std::pair(rename, renameKey()), std::pair(close, close_key)}) {
+            action->setShortcut(key);
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
         if (!menu_actions.isEmpty()) {
             tab_menu->addSeparator();
             tab_menu->addActions(menu_actions);
@@ -137,6 +156,14 @@ void EditableTabWidget::showTabMenu(int index, QPoint at)
     tab_menu->actions().at(0)->setEnabled(isTabEnabled(index));
     tab_menu->actions().at(1)->setEnabled(tabsClosable());
     tab_menu->popup(tabBar()->mapToGlobal(at));
+}
+
+void EditableTabWidget::setCloseKey(const QKeySequence &key)
+{
+    close_key = key;
+    if (tab_menu) {
+        tab_menu->actions().at(1)->setShortcut(key);
+    }
 }
 
 void EditableTabWidget::addTabMenuAction(QAction *action)

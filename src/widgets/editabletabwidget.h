@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 #include <QPointer>
 #include <QTabWidget>
@@ -48,6 +49,9 @@ public:
     // in every tab's menu too.
     void addTabMenuAction(QAction *action);
 
+    // The key with which the owner closes the current tab, shown beside Close in the tab menu.
+    void setCloseKey(const QKeySequence &key);
+
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected slots:
@@ -73,6 +77,7 @@ private:
 
     QLineEdit *line_edit;
     QMenu *tab_menu = nullptr;
+    QKeySequence close_key;
     // The owner's entries, put below Rename and Close when the menu is made.
     QList<QAction *> menu_actions;
     // The page whose tab the open menu is for: found again by its page when an action is chosen.
