@@ -37,8 +37,9 @@ public:
     // None off X11 or for a window not yet made.
     static std::optional<WindowManager> of(QWindow *window)
     {
+        // The offscreen platform answers too, without a connection.
         const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11 || !window || !window->handle()) {
+        if (!x11 || !x11->connection() || !window || !window->handle()) {
             return std::nullopt;
         }
         WindowManager manager(x11->connection(), xcb_window_t(window->winId()));
