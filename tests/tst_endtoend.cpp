@@ -1000,20 +1000,28 @@ void TestEndToEnd::logout()
 }
 
 // A second start while the program runs opens no window of its own: the running one comes back
-// from the task bar, raised and active, and the second ends with success. Whatever the home's
-// path is, the name it is known by fits.
+// from the task bar, or from the desktop the user left it on to the one the user is on now,
+// raised and active, and the second ends with success. Whatever the home's path is, the name it
+// is known by fits.
 void TestEndToEnd::secondStartBringsFirstForward_data()
 {
     QTest::addColumn<QString>("homeName");
-    QTest::newRow("plain home") << QStringLiteral("home");
-    QTest::newRow("long home with letters beyond ASCII")
+    QTest::addColumn<bool>("minimized");
+    QTest::addColumn<bool>("otherDesktop");
+    QTest::newRow("plain home, minimized") << QStringLiteral("home") << true << false;
+    QTest::newRow("long home with letters beyond ASCII, minimized")
             << QStringLiteral("Ñandú ホーム/") + QString(120, u'x') + QStringLiteral("/")
-                       + QString(120, u'ý');
+                       + QString(120, u'ý')
+            << true << false;
+    QTest::newRow("left on another desktop") << QStringLiteral("home") << false << true;
+    QTest::newRow("minimized on another desktop") << QStringLiteral("home") << true << true;
 }
 
 void TestEndToEnd::secondStartBringsFirstForward()
 {
     QFETCH(QString, homeName);
+    QFETCH(bool, minimized);
+    QFETCH(bool, otherDesktop);
     QTemporaryDir base;
     QTemporaryDir workDir;
     QVERIFY(base.isValid() && workDir.isValid());
@@ -1022,7 +1030,18 @@ void TestEndToEnd::secondStartBringsFirstForward()
     QProcess first;
     const QString window = start(first, home, workDir.path());
     QVERIFY2(!window.isEmpty(), "no window of the program appeared");
-    run(xdotool, {QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+    const QString onDesktop = run(xdotool, {QStringLiteral("get_desktop_for_window"), window});
+    if (minimized) {
+        run(xdotool, {QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+    }
+    QString desktop = run(xdotool, {QStringLiteral("get_desktop")});
+    if (otherDesktop) {
+        // The user goes to the next desktop, where nothing of the program shows.
+        desktop = QString::number(desktop.toInt() + 1);
+        run(wmctrl, {QStringLiteral("-s"), desktop});
+        QTRY_COMPARE_WITH_TIMEOUT(run(xdotool, {QStringLiteral("get_desktop")}), desktop, 10000);
+        QCOMPARE(run(xdotool, {QStringLiteral("get_desktop_for_window"), window}), onDesktop);
+    }
     QTRY_VERIFY(visibleWindows().isEmpty());
 
     QProcess second;
@@ -1031,6 +1050,9 @@ void TestEndToEnd::secondStartBringsFirstForward()
     QCOMPARE(second.exitCode(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(), QStringList {window}, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(run(xdotool, {QStringLiteral("getactivewindow")}), window, 10000);
+    // The user stays where the second start was made, and the window is there.
+    QCOMPARE(run(xdotool, {QStringLiteral("get_desktop")}), desktop);
+    QCOMPARE(run(xdotool, {QStringLiteral("get_desktop_for_window"), window}), desktop);
     QCOMPARE(first.state(), QProcess::Running);
     closeAndWait(first, window);
     QCOMPARE(QDir(home + QStringLiteral("/.tavrin")).entryList(QDir::Files | QDir::Hidden),

@@ -2,6 +2,7 @@
 
 #include "anniversarymarks.h"
 #include "artwork.h"
+#include "clock.h"
 #include "daywatcher.h"
 #include "keyboardnavigation.h"
 #include "profilelistbutton.h"
@@ -111,6 +112,7 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     new_shortcut = new QShortcut(newTabKeys(), this);
     connect(new_shortcut, &QShortcut::activated, this, &MainWindow::addTab);
     auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    tabs->setCloseKey(closeShortcut->key());
     connect(closeShortcut, &QShortcut::activated, this,
             [this] { deleteTab(tabs->currentIndex()); });
     new KeyboardNavigation(this, tabs, {tabs->tabBar(), profiles_button, new_button, about_button});
@@ -221,11 +223,23 @@ void MainWindow::deleteTab(int index)
 
 void MainWindow::reopenTab(const Profile &profile, int closedAt)
 {
+    // The one tab left, when it holds nothing of the user's, stands in for the last one closed:
+    // it gives way to the profile that comes back.
+    if (auto *placeholder = static_cast<TavrinWidget *>(tabs->widget(0));
+        placeholder && tabs->count() == 1 && tabs->tabTitle(0) == tr("New profile")
+        && placeholder->initialDate() == ProfileStore::unsetDate()
+        && placeholder->endDate() == Clock::today()) {
+        tabs->removeTab(0);
+        delete placeholder;
+    }
     TavrinWidget *page = newPage();
     const int index = tabs->insertTab(qMin(closedAt, tabs->count()), page, QString());
     tabs->setTabTitle(index, profile.title);
     page->setInitialDate(profile.initialDate);
-    page->setEndDate(profile.endDate);
+    // One closed in an earlier run comes back, as every restored profile does, counted to today.
+    if (profile.endDate.isValid()) {
+        page->setEndDate(profile.endDate);
+    }
     tabs->setCurrentWidget(page);
     page->setFocus(Qt::OtherFocusReason);
     updateRoom();
@@ -283,6 +297,7 @@ void MainWindow::loadSettings()
     const ProfileStore::Contents contents = store.load();
     placement->restore(contents.placement);
     profile_count = contents.profileCount;
+    closed_profiles->restore(contents.closedProfiles);
     // Without the key, or with an index no tab has, the first tab stays current.
     const bool currentKept
             = contents.currentTab > 0 && contents.currentTab < contents.profiles.size();
@@ -312,6 +327,7 @@ void MainWindow::saveSettings()
     contents.placement = placement->save();
     contents.profileCount = profile_count;
     contents.currentTab = tabs->currentIndex();
+    contents.closedProfiles = closed_profiles->kept();
     for (int i = 0; i < tabs->count(); ++i) {
         const auto *page = static_cast<TavrinWidget *>(tabs->widget(i));
         contents.profiles.append({tabs->tabTitle(i), page->initialDate(), page->endDate()});

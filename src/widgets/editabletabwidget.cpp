@@ -6,11 +6,13 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QValidator>
@@ -33,6 +35,17 @@ public:
         return Acceptable;
     }
 };
+
+} // namespace
+
+#include <utility>
+
+namespace {
+
+QKeySequence renameKey()
+{
+    return QKeySequence(Qt::Key_F2);
+}
 
 } // namespace
 
@@ -69,7 +82,7 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
     });
 
     // Wherever the focus is inside the tab widget: on the tab bar, in a page or the corner widget.
-    auto *renameShortcut = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    auto *renameShortcut = new QShortcut(renameKey(), this);
     renameShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(renameShortcut, &QShortcut::activated, this, [this] { renameTab(currentIndex()); });
 }
@@ -142,14 +155,22 @@ void EditableTabWidget::showTabMenu(int index, QPoint at)
     // menu's code.
     if (!tab_menu) {
         tab_menu = new QMenu(this);
-        connect(tab_menu->addAction(tr("&Rename")), &QAction::triggered, this,
-                [this] { renameTab(indexOf(menu_page)); });
-        connect(tab_menu->addAction(tr("&Close")), &QAction::triggered, this, [this] {
+        QAction *rename = tab_menu->addAction(tr("&Rename"));
+        connect(rename, &QAction::triggered, this, [this] { renameTab(indexOf(menu_page)); });
+        QAction *close = tab_menu->addAction(tr("&Close"));
+        connect(close, &QAction::triggered, this, [this] {
             const int index = indexOf(menu_page);
             if (index != -1) {
                 emit tabCloseRequested(index);
             }
         });
+        // The keys that do the same to the current tab, shown beside the entries. The shortcuts
+        // that take them are the tab widget's and its owner's: these, bound to the menu alone,
+        // never compete with them.
+        for (auto [action, key] : {std::pair(rename, renameKey()), std::pair(close, close_key)}) {
+            action->setShortcut(key);
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
         if (!menu_actions.isEmpty()) {
             tab_menu->addSeparator();
             tab_menu->addActions(menu_actions);
@@ -159,6 +180,14 @@ void EditableTabWidget::showTabMenu(int index, QPoint at)
     tab_menu->actions().at(0)->setEnabled(isTabEnabled(index));
     tab_menu->actions().at(1)->setEnabled(tabsClosable());
     tab_menu->popup(tabBar()->mapToGlobal(at));
+}
+
+void EditableTabWidget::setCloseKey(const QKeySequence &key)
+{
+    close_key = key;
+    if (tab_menu) {
+        tab_menu->actions().at(1)->setShortcut(key);
+    }
 }
 
 void EditableTabWidget::addTabMenuAction(QAction *action)
@@ -241,11 +270,60 @@ void EditableTabWidget::followTabMove(int from, int to)
     }
 }
 
+bool EditableTabWidget::isCloseButton(const QObject *object) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (object == tabBar()->tabButton(i, QTabBar::LeftSide)
+            || object == tabBar()->tabButton(i, QTabBar::RightSide)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EditableTabWidget::secondClickAfterClose(const QEvent *event) const
+{
+    if (!close_press_time
+        || (event->type() != QEvent::MouseButtonPress
+            && event->type() != QEvent::MouseButtonDblClick)) {
+        return false;
+    }
+    // The toolkit's own test for a double-click.
+    const auto *mouse = static_cast<const QMouseEvent *>(event);
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    const QPointF moved = mouse->globalPosition() - close_press_at;
+    return mouse->timestamp() - *close_press_time < quint64(hints->mouseDoubleClickInterval())
+           && qAbs(moved.x()) <= hints->mouseDoubleClickDistance()
+           && qAbs(moved.y()) <= hints->mouseDoubleClickDistance();
+}
+
 bool EditableTabWidget::eventFilter(QObject *watched, QEvent *event)
 {
     const bool result = QTabWidget::eventFilter(watched, event);
 
+    const bool click = event->type() == QEvent::MouseButtonPress
+                       || event->type() == QEvent::MouseButtonDblClick;
+    if (click && watched->parent() == tabBar() && isCloseButton(watched)) {
+        if (secondClickAfterClose(event)) {
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *mouse = static_cast<const QMouseEvent *>(event);
+            close_press_time = mouse->timestamp();
+            close_press_at = mouse->globalPosition();
+            static_cast<TitleTabBar *>(tabBar())->keepTabSizes();
+        }
+        return result;
+    }
+
     if (watched == tabBar()) {
+        // The close buttons come and go with the tabs.
+        if (event->type() == QEvent::ChildAdded) {
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+        }
+        if (secondClickAfterClose(event)) {
+            return true;
+        }
         if (event->type() == QEvent::MouseButtonPress) {
             const int pressed
                     = tabBar()->tabAt(static_cast<QMouseEvent *>(event)->position().toPoint());

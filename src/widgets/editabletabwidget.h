@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 #include <QPointer>
 #include <QTabWidget>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -21,6 +23,9 @@ class QMenu;
 // current page, whose focus proxy (if any) picks the widget to receive it. Making another tab
 // current, from the keyboard or by adding one, ends the edit first, as a press on another tab
 // does.
+//
+// A close button takes one click of a double-click: the second, on whatever the closing brought
+// under the pointer, is dropped.
 class EditableTabWidget : public QTabWidget
 {
     Q_OBJECT
@@ -49,6 +54,9 @@ public:
     // in every tab's menu too.
     void addTabMenuAction(QAction *action);
 
+    // The key with which the owner closes the current tab, shown beside Close in the tab menu.
+    void setCloseKey(const QKeySequence &key);
+
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected slots:
@@ -68,9 +76,14 @@ private:
     void showTabMenu(int index, QPoint at);
     // The menu of the current tab, at its middle, as the keyboard asks for it.
     void showCurrentTabMenu();
+    bool isCloseButton(const QObject *object) const;
+    // Whether a press or double-click in the tab bar is the second click of a double-click whose
+    // first hit a close button: the tab it closed has made room for another under the pointer.
+    bool secondClickAfterClose(const QEvent *event) const;
 
     QLineEdit *line_edit;
     QMenu *tab_menu = nullptr;
+    QKeySequence close_key;
     // The owner's entries, put below Rename and Close when the menu is made.
     QList<QAction *> menu_actions;
     // The page whose tab the open menu is for: found again by its page when an action is chosen.
@@ -80,4 +93,7 @@ private:
     // The page of the tab being edited, to tell a switch to another tab from the index changes
     // that closing a tab before it makes.
     QPointer<QWidget> edit_page;
+    // The last press on a close button: when and where (in global coordinates).
+    std::optional<quint64> close_press_time;
+    QPointF close_press_at;
 };

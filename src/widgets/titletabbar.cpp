@@ -1,5 +1,6 @@
 #include "titletabbar.h"
 
+#include <QEvent>
 #include <QStyleOptionTab>
 
 namespace {
@@ -53,6 +54,11 @@ TitleTabBar::TitleTabBar(QWidget *parent)
 {
     // Connected before the tab bar has any other listener.
     connect(this, &QTabBar::currentChanged, this, &TitleTabBar::currentChangedFirst);
+    connect(this, &QTabBar::tabMoved, this, [this](int from, int to) {
+        if (!kept_sizes.isEmpty()) {
+            kept_sizes.move(from, to);
+        }
+    });
 }
 
 TitleTabBar::~TitleTabBar() = default;
@@ -81,6 +87,52 @@ void TitleTabBar::endManyInsertions()
     setElideMode(elideMode());
 }
 
+void TitleTabBar::keepTabSizes()
+{
+    if (kept_sizes.isEmpty()) {
+        expanding_before = expanding();
+    }
+    kept_sizes.clear();
+    for (int i = 0; i < count(); ++i) {
+        kept_sizes.append(tabRect(i).size());
+    }
+    // An expanding bar would share the closed tab's room out among the others.
+    setExpanding(false);
+}
+
+void TitleTabBar::releaseTabSizes()
+{
+    if (!kept_sizes.isEmpty()) {
+        kept_sizes.clear();
+        setExpanding(expanding_before);
+    }
+}
+
+bool TitleTabBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::Leave) {
+        releaseTabSizes();
+    }
+    return QTabBar::event(event);
+}
+
+void TitleTabBar::tabInserted(int index)
+{
+    // A tab that comes is no close under the pointer: all are laid out anew.
+    releaseTabSizes();
+    QTabBar::tabInserted(index);
+}
+
+void TitleTabBar::tabRemoved(int index)
+{
+    QTabBar::tabRemoved(index);
+    if (index < kept_sizes.size()) {
+        kept_sizes.removeAt(index);
+        // Laid out again with the sizes in their new places.
+        setElideMode(elideMode());
+    }
+}
+
 void TitleTabBar::initStyleOption(QStyleOptionTab *option, int tabIndex) const
 {
     // While tabs go in, the options serve only the layouts that the end of it repeats.
@@ -94,11 +146,18 @@ QSize TitleTabBar::tabSizeHint(int index) const
     if (inserting) {
         return QSize(1, 1);
     }
+    if (index < kept_sizes.size()) {
+        return kept_sizes.at(index);
+    }
     return QTabBar::tabSizeHint(index);
 }
 
 QSize TitleTabBar::minimumTabSizeHint(int index) const
 {
+    // Kept tabs hold their sizes however little room there is, until the pointer leaves.
+    if (index < kept_sizes.size()) {
+        return kept_sizes.at(index);
+    }
     // The tab bar scrolls rather than squeezing titles below the room they were given.
     QSize size = tabSizeHint(index);
     const QString text = tabText(index);

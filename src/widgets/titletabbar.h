@@ -31,12 +31,20 @@ public:
     void beginManyInsertions();
     void endManyInsertions();
 
+    // After a tab is closed with the pointer, the others keep the sizes they have, neither growing
+    // into its room nor shrinking back from an expanded bar, until the pointer leaves the bar: as
+    // in tabbed browsers, what lies under the pointer moves no more than the closing makes it.
+    void keepTabSizes();
+
 signals:
     // A tab became current. Told before currentChanged reaches anyone else, the tab widget
     // that then shows the tab's page among them.
     void currentChangedFirst(int index);
 
 protected:
+    bool event(QEvent *event) override;
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;
     void initStyleOption(QStyleOptionTab *option, int tabIndex) const override;
@@ -44,8 +52,12 @@ protected:
 private:
     // The narrowest text width at which eliding keeps the wanted characters of a title as shown.
     int keptWidth(const QString &shown) const;
+    void releaseTabSizes();
 
     bool inserting = false;
     // Whether the tabs get close buttons once the many insertions are done.
     bool closeButtonsDue = false;
+    // The sizes kept, by index, while the pointer stays on the bar after a close; empty otherwise.
+    QList<QSize> kept_sizes;
+    bool expanding_before = true;
 };
