@@ -336,7 +336,8 @@ void ProfileListPopup::popup(const QPoint &at)
     move(area.topLeft());
     show();
     search->setFocus(Qt::PopupFocusReason);
+    // Where the user is, with the profiles on either side of it.
     if (QTreeWidgetItem *highlight = list->currentItem()) {
-        list->scrollToItem(highlight);
+        list->scrollToItem(highlight, QAbstractItemView::PositionAtCenter);
     }
 }
