@@ -128,8 +128,8 @@ private:
     void writeProfiles(const QString &home, int count, int current = 0);
     void closeAndWait(QProcess &tavrin, const QString &window);
     // Ends the program through its window or with SIGTERM when its settings cannot be written,
-    // and checks that it says so: in a dialog only when its window was closed (where Discard is
-    // chosen), on standard error always, and with a status that is not success.
+    // and checks that it says so: in a dialog only when its window was closed (where Close
+    // Without Saving is chosen), on standard error always, and with a status that is not success.
     void endUnsaved(QProcess &tavrin, const QString &window, const QString &ending,
                     const QString &home, const QString &reason);
     // Ctrl+T twice in the active window, and the third tab drawn: three profiles.
@@ -296,7 +296,7 @@ void TestEndToEnd::endUnsaved(QProcess &tavrin, const QString &window, const QSt
         QVERIFY(grabWindowUntil(dialog, isPainted)
                         .save(artefactDir + QStringLiteral("/endtoend-save-failed.png")));
         run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
-                      QStringLiteral("key"), QStringLiteral("alt+d")});
+                      QStringLiteral("key"), QStringLiteral("alt+w")});
     } else {
         // No one is there to read a dialog, and one would keep the program from ending.
         QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
@@ -581,9 +581,9 @@ void TestEndToEnd::unwritableSettings()
     const auto homeBefore = snapshot(home);
     const QString reason
             = damage == QLatin1String("file")
-                      ? QStringLiteral("“%1/.tavrin” is a file, not a folder").arg(home)
+                      ? QStringLiteral("“.tavrin” is a file, not a folder")
               : damage == QLatin1String("directory")
-                      ? QStringLiteral("“%1/.tavrin/tavrin.ini” is a folder, not a file").arg(home)
+                      ? QStringLiteral("it is a folder, not a file")
                       : QStringLiteral("permission denied");
 
     QProcess tavrin;

@@ -16,7 +16,8 @@ public:
     // not be written, an empty string when it was.
     static QString writeOut(QSettings &settings);
 
-    // Why the file cannot be written: what stands in its way on the file system, or else what
+    // Why the file cannot be written, for a message that has named the file: what stands in its
+    // way on the file system (the file, or the step of its path, by name), or else what
     // the system's error code says: errno, or on Windows the system's own error code, which
     // the C library's errno does not follow.
     static QString reason(const QString &fileName, int error);
