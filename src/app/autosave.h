@@ -41,6 +41,9 @@ public:
     void saveNow();
     // Whether a save waits for its delay to pass.
     bool isPending() const { return timer.isActive(); }
+    // Another delay than Delay, for the tests of what a save does rather than when.
+    void setDelay(int milliseconds) { timer.setInterval(milliseconds); }
+    int delay() const { return timer.interval(); }
 
     // The window's contents, for the save that asked for them. During the run they are put
     // into the settings object and written out when they differ from those the file keeps, or
