@@ -104,17 +104,27 @@ void TestAutoSave::savedAfterTheDelay_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<int>("delay");
     QTest::newRow("tab added, at the program's own delay")
-            << "add" << "main/tab_count" << QVariant(4) << int(AutoSave::Delay);
-    QTest::newRow("tab added") << "add" << "main/tab_count" << QVariant(4) << 0;
-    QTest::newRow("tab after the current one closed") << "close" << "main/tab_count" << QVariant(2) << 0;
-    QTest::newRow("tab moved") << "move" << "tab_2/name" << QVariant(QStringLiteral("Profile 0")) << 0;
-    QTest::newRow("tab made current") << "current" << "main/current_tab" << QVariant(2) << 0;
+            << "add"
+            << "main/tab_count" << QVariant(4) << int(AutoSave::Delay);
+    QTest::newRow("tab added") << "add"
+                               << "main/tab_count" << QVariant(4) << 0;
+    QTest::newRow("tab after the current one closed") << "close"
+                                                      << "main/tab_count" << QVariant(2) << 0;
+    QTest::newRow("tab moved") << "move"
+                               << "tab_2/name" << QVariant(QStringLiteral("Profile 0")) << 0;
+    QTest::newRow("tab made current") << "current"
+                                      << "main/current_tab" << QVariant(2) << 0;
     QTest::newRow("title edited in place")
-            << "rename" << "tab_0/name" << QVariant(QStringLiteral("Renamed")) << 0;
-    QTest::newRow("initial date") << "date" << "tab_1/initial_date" << QVariant(QDate(1999, 9, 9)) << 0;
-    QTest::newRow("window moved") << "position" << "main/position" << QVariant(QPoint(60, 70)) << 0;
-    QTest::newRow("window resized") << "size" << "main/size" << QVariant(QSize(600, 500)) << 0;
-    QTest::newRow("window maximized") << "maximize" << "main/maximized" << QVariant(true) << 0;
+            << "rename"
+            << "tab_0/name" << QVariant(QStringLiteral("Renamed")) << 0;
+    QTest::newRow("initial date") << "date"
+                                  << "tab_1/initial_date" << QVariant(QDate(1999, 9, 9)) << 0;
+    QTest::newRow("window moved") << "position"
+                                  << "main/position" << QVariant(QPoint(60, 70)) << 0;
+    QTest::newRow("window resized") << "size"
+                                    << "main/size" << QVariant(QSize(600, 500)) << 0;
+    QTest::newRow("window maximized") << "maximize"
+                                      << "main/maximized" << QVariant(true) << 0;
 }
 
 void TestAutoSave::savedAfterTheDelay()
@@ -165,7 +175,8 @@ void TestAutoSave::savedAfterTheDelay()
     QTRY_VERIFY_WITH_TIMEOUT(readFile(fileName) != before, 20000);
     // Coarse timers may fire up to a twentieth early.
     QVERIFY2(sinceChange.elapsed() >= autoSave(window)->delay() * 9 / 10,
-             qPrintable(QStringLiteral("written %1 ms after the change").arg(sinceChange.elapsed())));
+             qPrintable(
+                     QStringLiteral("written %1 ms after the change").arg(sinceChange.elapsed())));
 
     QSettings saved(fileName, QSettings::IniFormat);
     QVariant stored = saved.value(key);

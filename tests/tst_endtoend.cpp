@@ -369,7 +369,7 @@ bool TestEndToEnd::boundByPermissions(QStringList &wrapper)
                QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
                QStringLiteral("--")};
     return QProcess::execute(wrapper.first(), wrapper.mid(1) + QStringList {QStringLiteral("true")})
-            == 0;
+           == 0;
 }
 
 bool TestEndToEnd::showsSaveFailure(const QImage &picture)
@@ -381,9 +381,9 @@ bool TestEndToEnd::showsSaveFailure(const QImage &picture)
         for (int x = 0; x < picture.width(); ++x) {
             const QColor pixel = picture.pixelColor(x, y);
             tinted += qAbs(pixel.red() - bar.red()) <= 2 && qAbs(pixel.green() - bar.green()) <= 2
-                              && qAbs(pixel.blue() - bar.blue()) <= 2
-                      ? 1
-                      : 0;
+                                      && qAbs(pixel.blue() - bar.blue()) <= 2
+                              ? 1
+                              : 0;
         }
     }
     // The bar spans the window; the warning sign alone has fewer pixels than this.
@@ -623,11 +623,9 @@ void TestEndToEnd::unwritableSettings()
     }
     const auto homeBefore = snapshot(home);
     const QString reason
-            = damage == QLatin1String("file")
-                      ? QStringLiteral("“.tavrin” is a file, not a folder")
-              : damage == QLatin1String("directory")
-                      ? QStringLiteral("it is a folder, not a file")
-                      : QStringLiteral("permission denied");
+            = damage == QLatin1String("file") ? QStringLiteral("“.tavrin” is a file, not a folder")
+              : damage == QLatin1String("directory") ? QStringLiteral("it is a folder, not a file")
+                                                     : QStringLiteral("permission denied");
 
     QProcess tavrin;
     const QString window = start(tavrin, home, workDir, wrapper);
@@ -1485,7 +1483,9 @@ void TestEndToEnd::readOnlyDuringTheRun()
     QTRY_COMPARE_WITH_TIMEOUT(
             QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("main/tab_count")),
             QVariant(QStringLiteral("2")), 20000);
-    const auto mended = [](const QImage &picture) { return !showsSaveFailure(picture); };
+    const auto mended = [](const QImage &picture) {
+        return !showsSaveFailure(picture);
+    };
     QVERIFY2(mended(grabWindowUntil(window, mended, 20000)), "the bar stayed");
     closeAndWait(tavrin, window);
 }

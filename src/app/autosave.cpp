@@ -10,8 +10,7 @@ namespace {
 // The contents as a later start reads them from a file saved with them over one that kept
 // these: the end dates are written for reference only, and a position that the window system
 // keeps to itself is left as the file had it.
-ProfileStore::Contents readBack(ProfileStore::Contents contents,
-                                const ProfileStore::Contents &kept)
+ProfileStore::Contents readBack(ProfileStore::Contents contents, const ProfileStore::Contents &kept)
 {
     for (Profile &profile : contents.profiles) {
         profile.endDate = QDate();

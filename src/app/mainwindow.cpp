@@ -138,9 +138,8 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     connect(auto_save, &AutoSave::due, this, &MainWindow::saveSettings);
     connect(auto_save, &AutoSave::failed, this, &MainWindow::showSaveFailure);
     connect(auto_save, &AutoSave::mended, this, [this] { save_failure_bar->hide(); });
-    const auto changed = [this] { auto_save->schedule(); };
-    connect(tabs, &QTabWidget::currentChanged, auto_save, changed);
-    connect(tabs->tabBar(), &QTabBar::tabMoved, auto_save, changed);
+    connect(tabs, &QTabWidget::currentChanged, auto_save, &AutoSave::schedule);
+    connect(tabs->tabBar(), &QTabBar::tabMoved, auto_save, &AutoSave::schedule);
     tabs->setRenamed([this](int) { auto_save->schedule(); });
 
     loadSettings();

@@ -159,8 +159,7 @@ QString SaveReport::reason(const QString &fileName, int error)
             if (!ancestor.isDir()) {
                 const QString name = ancestor.fileName();
                 return tr("“%1” is a file, not a folder")
-                        .arg(name.isEmpty() ? QDir::toNativeSeparators(ancestor.filePath())
-                                            : name);
+                        .arg(name.isEmpty() ? QDir::toNativeSeparators(ancestor.filePath()) : name);
             }
             break;
         }

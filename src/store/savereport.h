@@ -5,8 +5,9 @@
 
 class QSettings;
 
-// Writes the settings file at the end of a run and makes a failure known instead of passing
-// it over as success: the message names the file and the reason, in the interface's language.
+// Writes the settings file, as the user goes and at the end of a run, and makes a failure known
+// instead of passing it over as success: the message names the file and the reason, in the
+// interface's language.
 class SaveReport
 {
     Q_DECLARE_TR_FUNCTIONS(SaveReport)

@@ -54,7 +54,9 @@ QColor MessageBar::background(const QPalette &palette)
     const QColor window = palette.color(QPalette::Window);
     const QColor amber(240, 170, 0);
     constexpr float share = 1.0f / 3;
-    const auto mix = [](float from, float to) { return from + (to - from) * share; };
+    const auto mix = [](float from, float to) {
+        return from + (to - from) * share;
+    };
     return QColor::fromRgbF(mix(window.redF(), amber.redF()), mix(window.greenF(), amber.greenF()),
                             mix(window.blueF(), amber.blueF()));
 }
