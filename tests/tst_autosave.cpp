@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
@@ -21,7 +20,6 @@
 #include <QTimer>
 
 #include <memory>
-#include <unistd.h>
 
 // Saving as you go, headless: what a change writes and when, what writes nothing, the bar of a
 // save that failed, and the answers to the question at close.
@@ -50,6 +48,8 @@ private:
     static void showSettled(MainWindow &window);
     // A window on the file that saves after a short delay: what is saved, not when, is tested.
     static void hurry(const MainWindow &window);
+    // Shows the window, hurried.
+    static void showHurried(MainWindow &window);
 
     // A home of each test's own, as the program has it.
     std::unique_ptr<QTemporaryDir> home;
@@ -87,6 +87,13 @@ MessageBar *TestAutoSave::bar(const MainWindow &window)
 void TestAutoSave::hurry(const MainWindow &window)
 {
     autoSave(window)->setDelay(100);
+}
+
+void TestAutoSave::showHurried(MainWindow &window)
+{
+    hurry(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
 }
 
 void TestAutoSave::showSettled(MainWindow &window)
@@ -243,9 +250,7 @@ void TestAutoSave::failedSaveShowsTheBar()
     writeFile(folder, "in the way\n");
     QSettings settings(fileName, QSettings::IniFormat);
     MainWindow window(&settings);
-    hurry(window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showHurried(window);
     // Nothing restored, so the new profile is a change.
     QTRY_VERIFY_WITH_TIMEOUT(bar(window) && bar(window)->isVisible(), 20000);
     MessageBar *shown = bar(window);
@@ -277,21 +282,11 @@ void TestAutoSave::failedSaveShowsTheBar()
 // beside it, the bar says why; once there is room again, the next change is written.
 void TestAutoSave::fullDisk()
 {
-    if (geteuid() != 0) {
-        QSKIP("not root: a full file system needs a tmpfs of its own, which only root can mount");
-    }
     const QString home = this->home->path();
-    QProcess mount;
-    mount.start(QStringLiteral("mount"),
-                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                 QStringLiteral("size=256k"), QStringLiteral("tmpfs"), home});
-    if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit
-        || mount.exitCode() != 0) {
-        QSKIP(qPrintable(QStringLiteral("mounting a tmpfs failed: ")
-                         + QString::fromLocal8Bit(mount.readAllStandardError()).trimmed()));
+    if (const QString notMounted = mountSmallDisk(home); !notMounted.isEmpty()) {
+        QSKIP(qPrintable(notMounted));
     }
-    const auto unmount
-            = qScopeGuard([&home] { QProcess::execute(QStringLiteral("umount"), {home}); });
+    const auto unmount = qScopeGuard([&home] { unmountSmallDisk(home); });
     writeClosedRun();
     const QByteArray before = readFile(fileName);
     QSettings settings(fileName, QSettings::IniFormat);
@@ -299,12 +294,7 @@ void TestAutoSave::fullDisk()
     hurry(window);
     showSettled(window);
     const QString filler = home + QStringLiteral("/filler");
-    {
-        QFile file(filler);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (file.write(block) == block.size()) { }
-    }
+    fillDisk(filler);
 
     addTabs(window, 1);
     QTRY_VERIFY_WITH_TIMEOUT(bar(window) && bar(window)->isVisible(), 20000);
@@ -343,9 +333,7 @@ void TestAutoSave::closeAnswered()
     writeFile(folder, "in the way\n");
     QSettings settings(fileName, QSettings::IniFormat);
     MainWindow window(&settings);
-    hurry(window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showHurried(window);
 
     bool asked = false;
     QTimer answering;

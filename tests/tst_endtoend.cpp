@@ -855,25 +855,15 @@ void TestEndToEnd::fullDisk_data()
 void TestEndToEnd::fullDisk()
 {
     QFETCH(QByteArray, oldFile);
-    if (geteuid() != 0) {
-        QSKIP("not root: a full file system needs a tmpfs of its own, which only root can mount");
-    }
     QTemporaryDir base;
     QVERIFY(base.isValid());
     const QString home = base.filePath(QStringLiteral("home"));
     const QString workDir = base.filePath(QStringLiteral("work"));
     QVERIFY(QDir().mkpath(home) && QDir().mkpath(workDir));
-    QProcess mount;
-    mount.start(QStringLiteral("mount"),
-                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                 QStringLiteral("size=256k"), QStringLiteral("tmpfs"), home});
-    if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit
-        || mount.exitCode() != 0) {
-        QSKIP(qPrintable(QStringLiteral("mounting a tmpfs failed: ")
-                         + QString::fromLocal8Bit(mount.readAllStandardError()).trimmed()));
+    if (const QString notMounted = mountSmallDisk(home); !notMounted.isEmpty()) {
+        QSKIP(qPrintable(notMounted));
     }
-    const auto unmount
-            = qScopeGuard([&home] { QProcess::execute(QStringLiteral("umount"), {home}); });
+    const auto unmount = qScopeGuard([&home] { unmountSmallDisk(home); });
 
     QVERIFY(QDir().mkpath(home + QStringLiteral("/.tavrin")));
     {
@@ -881,12 +871,7 @@ void TestEndToEnd::fullDisk()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(oldFile), oldFile.size());
     }
-    {
-        QFile filler(home + QStringLiteral("/filler"));
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) { }
-    }
+    fillDisk(home + QStringLiteral("/filler"));
     const auto homeBefore = snapshot(home);
 
     QProcess tavrin;
