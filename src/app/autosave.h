@@ -56,9 +56,6 @@ public:
     void finish();
     void resume();
 
-    // The message of the last save that failed, or an empty string when the last one succeeded.
-    QString failure() const { return failure_message; }
-
 signals:
     // A save is due: the window gathers its contents and hands them to save().
     void due();
@@ -76,6 +73,7 @@ private:
     QWidget *window;
     QTimer timer;
     ProfileStore::Contents kept;
+    // The message of the last save that failed; empty once one succeeds.
     QString failure_message;
     bool finished = false;
 };

@@ -16,7 +16,7 @@ class MessageBar : public QFrame
     Q_DISABLE_COPY_MOVE(MessageBar)
 
 public:
-    MessageBar(const QString &buttonText, QWidget *parent = nullptr);
+    explicit MessageBar(const QString &buttonText, QWidget *parent = nullptr);
     ~MessageBar() override;
 
     QString text() const;
