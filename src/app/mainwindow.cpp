@@ -187,9 +187,9 @@ TavrinWidget *MainWindow::watched(TavrinWidget *page)
     return page;
 }
 
-void MainWindow::copyReport(int index) const
+void MainWindow::copyReport(int index)
 {
-    if (const auto *page = qobject_cast<const TavrinWidget *>(tabs->widget(index))) {
+    if (auto *page = qobject_cast<TavrinWidget *>(tabs->widget(index))) {
         page->copyReport(tabs->tabTitle(index));
     }
 }
@@ -305,7 +305,8 @@ void MainWindow::saveSettings()
     contents.profileCount = profile_count;
     contents.currentTab = tabs->currentIndex();
     for (int i = 0; i < tabs->count(); ++i) {
-        const auto *page = static_cast<TavrinWidget *>(tabs->widget(i));
+        auto *page = static_cast<TavrinWidget *>(tabs->widget(i));
+        page->takeTypedDates();
         contents.profiles.append({tabs->tabTitle(i), page->initialDate(), page->endDate()});
     }
     store.save(contents);

@@ -56,7 +56,7 @@ private:
     // A new page, and a page given, whose pane's Copy Report copies its tab's report.
     TavrinWidget *newPage();
     TavrinWidget *watched(TavrinWidget *page);
-    void copyReport(int index) const;
+    void copyReport(int index);
     void reopenTab(const Profile &profile, int closedAt);
     // Greys out what would make a profile past the limit, and says why.
     void updateRoom();

@@ -1,6 +1,7 @@
 #include "tavrinwidget.h"
 
 #include "clock.h"
+#include "copiedtext.h"
 #include "dateedit.h"
 #include "focusmark.h"
 #include "periodbreakdown.h"
@@ -10,7 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
+#include <QTextDocumentFragment>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -111,22 +112,37 @@ void TavrinWidget::setEndDate(const QDate &date)
     end_date_edit->setDate(date);
 }
 
-void TavrinWidget::copyReport(const QString &title) const
+void TavrinWidget::takeTypedDates()
 {
-    // A page not made yet shows what its editors would: the form's labels, the dates as the
-    // editors write them.
+    if (built) {
+        initial_date_edit->takeTypedDate();
+        end_date_edit->takeTypedDate();
+    }
+}
+
+bool TavrinWidget::showsReport() const
+{
+    return built ? !output->document()->isEmpty()
+                 : pendingInitialDate.isValid() && pendingInitialDate != ProfileStore::unsetDate();
+}
+
+void TavrinWidget::copyReport(const QString &title)
+{
+    takeTypedDates();
+    // The dates as the editors write them, also where one holds a text that spells no date;
+    // a page not made yet with the form's labels.
     const QString format = DateEdit::shownFormat(locale());
-    const QString initialText
-            = built ? initial_date_edit->text() : locale().toString(initialDate(), format);
-    const QString endText = built ? end_date_edit->text() : locale().toString(endDate(), format);
     const QStringList heading = {
-            title, (built ? label->text() : tr("Initial date:")) + QLatin1Char(' ') + initialText,
-            (built ? label_2->text() : tr("End date:")) + QLatin1Char(' ') + endText};
-    const ReportText text(heading, initialDate(), endDate(), Clock::today());
-    auto *data = new QMimeData;
-    data->setText(text.plainText());
-    data->setHtml(text.html());
-    QGuiApplication::clipboard()->setMimeData(data);
+            title,
+            (built ? label->text() : tr("Initial date:")) + QLatin1Char(' ')
+                    + locale().toString(initialDate(), format),
+            (built ? label_2->text() : tr("End date:")) + QLatin1Char(' ')
+                    + locale().toString(endDate(), format)};
+    const QTextDocumentFragment shown
+            = showsReport() ? QTextDocumentFragment::fromHtml(
+                                      report(initialDate(), endDate(), Clock::today()))
+                            : QTextDocumentFragment();
+    QGuiApplication::clipboard()->setMimeData(CopiedText(heading, shown).mimeData());
 }
 
 QMap<int, QString> TavrinWidget::breakDownPeriod(const QDate &initial, const QDate &end, bool *ok)
