@@ -230,6 +230,9 @@ void TestCopy::copyReport_data()
     // A two-digit year could still take a digit: the date is not taken until the copy.
     QTest::newRow("Ctrl+Shift+C while a date is typed")
             << QStringLiteral("initial date") << 0 << QStringLiteral("3/15/83");
+    // A text that spells no date keeps the date, as the editor's mark says.
+    QTest::newRow("Ctrl+Shift+C while a text that is no date is typed")
+            << QStringLiteral("initial date") << 0 << QStringLiteral("3/45/8");
 }
 
 void TestCopy::copyReport()
@@ -270,7 +273,7 @@ void TestCopy::copyReport()
 
     const TavrinWidget *copied = page(*window, tab);
     const QString titleShown = window->tabs->tabTitle(tab);
-    const bool younger = tab == 1 || !typed.isEmpty();
+    const bool younger = tab == 1 || typed == QLatin1String("3/15/83");
     const QString initialShown
             = younger ? QStringLiteral("3/15/1983") : QStringLiteral("3/15/1980");
     QCOMPARE(copied->initial_date_edit->text(), typed.isEmpty() ? initialShown : typed);
