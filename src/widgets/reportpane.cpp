@@ -5,6 +5,10 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QtMath>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -24,6 +28,28 @@ QString ReportPane::copyReportText()
 {
     return tr("Co&py Report") + QLatin1Char('\t')
            + copyReportKey().toString(QKeySequence::NativeText);
+}
+
+// On a display scaled by a fraction, such as 150 %, a pane that lies on an odd logical pixel
+// begins in the middle of a screen pixel, and the style draws the frame's top and left lines
+// on the pixel before, outside the pane, where nothing shows them. So the frame is drawn on
+// the screen's own pixels there, the lines on the outermost ones inside the pane.
+bool ReportPane::event(QEvent *event)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (event->type() != QEvent::Paint || ratio == qFloor(ratio)) {
+        return QTextBrowser::event(event);
+    }
+    QPainter painter(this);
+    const QTransform toDevice = painter.deviceTransform();
+    const QRectF exact = toDevice.mapRect(QRectF(frameRect()));
+    painter.setWorldTransform(toDevice.inverted());
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(qCeil(exact.left()), qCeil(exact.top())),
+                        QPoint(qFloor(exact.right()) - 1, qFloor(exact.bottom()) - 1));
+    style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, this);
+    return true;
 }
 
 QMimeData *ReportPane::createMimeDataFromSelection() const

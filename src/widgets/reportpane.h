@@ -26,6 +26,7 @@ signals:
     void copyReportRequested();
 
 protected:
+    bool event(QEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 };
