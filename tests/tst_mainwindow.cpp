@@ -157,8 +157,8 @@ void TestMainWindow::aboutBox()
                                     .toString(QUrl::FullyEncoded));
 #endif
     QCOMPARE(text,
-             QStringLiteral("<b>Tavrin</b><br>&copy; 2026 Tavrin Works<br>"
-                            "All rights reserved.<br><br>")
+             QStringLiteral("<b>Tavrin</b><br>Version " TAVRIN_RELEASE_VERSION
+                            "<br>&copy; 2026 Tavrin Works<br>All rights reserved.<br><br>")
                      + notices
                      + QStringLiteral("<br><br><a href=\"https://www.tavrinworks.org/tavrin/\">"
                                       "www.tavrinworks.org/tavrin/</a>"));

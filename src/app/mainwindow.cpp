@@ -236,7 +236,7 @@ void MainWindow::updateRoom()
     closed_profiles->setRoomForMore(room);
 }
 
-// The program's own notice, then the toolkit's and its licence, as the LGPL asks of a program
+// The program's name and version and its own notice, then the toolkit's and its licence, as the LGPL asks of a program
 // that shows copyright notices; "About Qt" opens the toolkit's own box, with its terms. On
 // Windows the licences shipped with the program are a click away.
 void MainWindow::showAbout()
@@ -252,10 +252,10 @@ void MainWindow::showAbout()
                                       .toString(QUrl::FullyEncoded));
 #endif
     QMessageBox box(QMessageBox::Information, aboutTitle(),
-                    QStringLiteral("<b>Tavrin</b><br>"
-                                   "&copy; 2026 Tavrin Works<br>"
-                                   "All rights reserved.<br><br>")
-                            + notices
+                    QStringLiteral("<b>Tavrin</b><br>")
+                            + tr("Version %1").arg(QStringLiteral(TAVRIN_RELEASE_VERSION))
+                            + QStringLiteral("<br>&copy; 2026 Tavrin Works<br>")
+                            + tr("All rights reserved.") + QStringLiteral("<br><br>") + notices
                             + QStringLiteral("<br><br>"
                                              "<a href=\"https://www.tavrinworks.org/tavrin/\">"
                                              "www.tavrinworks.org/tavrin/</a>"),
