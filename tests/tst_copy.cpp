@@ -170,8 +170,8 @@ void TestCopy::selection_data()
     const QString all = QStringLiteral("Age:\n") + reportLines.join(QLatin1Char('\n'))
                         + QStringLiteral("\n\n") + countdown;
     const QString allRich = QStringLiteral("Age:\n\u2022 ")
-                            + reportLines.join(QStringLiteral("\n\u2022 "))
-                            + QStringLiteral("\n\n") + countdown;
+                            + reportLines.join(QStringLiteral("\n\u2022 ")) + QStringLiteral("\n\n")
+                            + countdown;
     QTest::newRow("all, Ctrl+C") << 0 << -1 << false << all << allRich;
     QTest::newRow("all, the pane's Copy") << 0 << -1 << true << all << allRich;
     // From inside the first line to inside the third, pictures and all.
@@ -292,9 +292,8 @@ void TestCopy::copyReport()
     // heading to the countdown.
     const QString heading = titleShown + QStringLiteral("\nInitial date: ") + initialShown
                             + QStringLiteral("\nEnd date: 6/1/2014\n");
-    QCOMPARE(clipboardText(),
-             heading + QStringLiteral("Age:\n") + lines.join(QLatin1Char('\n'))
-                     + QStringLiteral("\n\n") + countdown + QLatin1Char('\n'));
+    QCOMPARE(clipboardText(), heading + QStringLiteral("Age:\n") + lines.join(QLatin1Char('\n'))
+                                      + QStringLiteral("\n\n") + countdown + QLatin1Char('\n'));
     QCOMPARE(copied->output->toPlainText().count(QChar::ObjectReplacementCharacter), 7);
     const QString html = clipboardHtml();
     verifyClean(clipboardText(), html);
@@ -302,9 +301,9 @@ void TestCopy::copyReport()
     // each of the seven lines.
     QVERIFY(html.contains(QLatin1String("&lt;b&gt;Ana&lt;/b&gt; &amp; &quot;Luis&quot;"))
             || tab != 0);
-    QCOMPARE(pasted(html),
-             heading + QStringLiteral("Age:\n\u2022 ") + lines.join(QStringLiteral("\n\u2022 "))
-                     + QStringLiteral("\n\n") + countdown);
+    QCOMPARE(pasted(html), heading + QStringLiteral("Age:\n\u2022 ")
+                                   + lines.join(QStringLiteral("\n\u2022 "))
+                                   + QStringLiteral("\n\n") + countdown);
 }
 
 void TestCopy::copyReportWithoutPeriod_data()

@@ -606,8 +606,8 @@ void TestDateEdit::clicksStepNothing()
         option.editable = true;
         option.frame = editor->hasFrame();
         option.subControls = QStyle::SC_All;
-        const QRect arrow = editor->style()->subControlRect(
-                QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, editor);
+        const QRect arrow = editor->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                            QStyle::SC_ComboBoxArrow, editor);
         // The screen's pixels, from the first that the editor touches to the last.
         const QPointF origin = QPointF(editor->mapToGlobal(QPoint())) * scale;
         const int left = qFloor(origin.x());

@@ -165,6 +165,8 @@ private:
     // The middle of the place a third tab takes in a window of new profiles, which is empty
     // while there are fewer.
     QRect thirdTab;
+    // Where the first profile's initial date lies in the window.
+    QRect firstInitialDate;
 };
 
 void TestEndToEnd::initTestCase()
@@ -191,6 +193,8 @@ void TestEndToEnd::initTestCase()
     newButton->click();
     QCoreApplication::processEvents();
     const QRect tab = oracle.tabs->tabBar()->tabRect(2);
+    const QWidget *editor = page(oracle, 0)->initial_date_edit;
+    firstInitialDate = QRect(editor->mapTo(&oracle, QPoint()), editor->size());
     thirdTab = QRect(oracle.tabs->tabBar()->mapTo(&oracle, tab.topLeft()), tab.size())
                        .marginsRemoved(QMargins(tab.width() / 4, tab.height() / 4, tab.width() / 4,
                                                 tab.height() / 4));
@@ -547,26 +551,19 @@ void TestEndToEnd::typedDateKept()
     QFETCH(QString, ending);
     QTemporaryDir home;
     QTemporaryDir workDir;
-    QTemporaryDir scratch;
-    QVERIFY(home.isValid() && workDir.isValid() && scratch.isValid());
-    QSettings oracleSettings(scratch.filePath(QStringLiteral("oracle.ini")), QSettings::IniFormat);
-    MainWindow oracle(&oracleSettings);
-    oracle.setAttribute(Qt::WA_DontShowOnScreen);
-    oracle.show();
-    QCoreApplication::processEvents();
-    const QWidget *editor = page(oracle, 0)->initial_date_edit;
-    const QRect field(editor->mapTo(&oracle, QPoint()), editor->size());
-
+    QVERIFY(home.isValid() && workDir.isValid());
     QProcess tavrin;
     const QString window = start(tavrin, home.path(), workDir.path());
     QVERIFY2(!window.isEmpty(), "no window of the program appeared");
     // The new profile's initial date has the focus. Its year could still take a digit, so
     // the date is taken only when the typing ends.
-    const QImage before = grabWindowUntil(window, isPainted).copy(field);
+    const QImage before = grabWindowUntil(window, isPainted).copy(firstInitialDate);
     run(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
                   QStringLiteral("12/25/60")});
     // A signal does not queue behind the keys as X events do.
-    const auto typed = [&](const QImage &shot) { return shot.copy(field) != before; };
+    const auto typed = [&](const QImage &shot) {
+        return shot.copy(firstInitialDate) != before;
+    };
     QVERIFY2(typed(grabWindowUntil(window, typed)), "the typed date did not show");
     if (ending == QLatin1String("close button")) {
         closeAndWait(tavrin, window);

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
-#include <QtMath>
 #include <QTextDocument>
+#include <QtMath>
 
 // The report's HTML with today fixed, and when the pane of a real widget is filled.
 class TestReport : public QObject
@@ -220,8 +220,8 @@ void TestReport::paneFramedOnTheScreen()
     const QPoint pane = page->output->mapTo(&window, QPoint());
     QCOMPARE(pane.x() % 2, 1);
     QCOMPARE(pane.y() % 2, 1);
-    for (QWidget *focus : {static_cast<QWidget *>(page->initial_date_edit),
-                           static_cast<QWidget *>(page->output)}) {
+    for (QWidget *focus :
+         {static_cast<QWidget *>(page->initial_date_edit), static_cast<QWidget *>(page->output)}) {
         focus->setFocus();
         QTRY_VERIFY(focus->hasFocus());
         const QImage shot = window.grab().toImage();

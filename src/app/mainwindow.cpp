@@ -236,9 +236,9 @@ void MainWindow::updateRoom()
     closed_profiles->setRoomForMore(room);
 }
 
-// The program's name and version and its own notice, then the toolkit's and its licence, as the LGPL asks of a program
-// that shows copyright notices; "About Qt" opens the toolkit's own box, with its terms. On
-// Windows the licences shipped with the program are a click away.
+// The program's name and version and its own notice, then the toolkit's and its licence, as the
+// LGPL asks of a program that shows copyright notices; "About Qt" opens the toolkit's own box, with
+// its terms. On Windows the licences shipped with the program are a click away.
 void MainWindow::showAbout()
 {
     QString notices = tr("Tavrin uses the Qt toolkit, version %1, under the GNU Lesser General "

@@ -11,8 +11,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QTextDocumentFragment>
 #include <QSignalBlocker>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <utility>
@@ -129,19 +129,19 @@ bool TavrinWidget::showsReport() const
 void TavrinWidget::copyReport(const QString &title)
 {
     takeTypedDates();
-    // The dates as the editors write them, also where one holds a text that spells no date;
-    // a page not made yet with the form's labels.
+    // The dates as the editors write them, the date kept where an editor holds a text that
+    // spells none; a page not made yet with the form's labels.
     const QString format = DateEdit::shownFormat(locale());
-    const QStringList heading = {
-            title,
-            (built ? label->text() : tr("Initial date:")) + QLatin1Char(' ')
-                    + locale().toString(initialDate(), format),
-            (built ? label_2->text() : tr("End date:")) + QLatin1Char(' ')
-                    + locale().toString(endDate(), format)};
-    const QTextDocumentFragment shown
-            = showsReport() ? QTextDocumentFragment::fromHtml(
-                                      report(initialDate(), endDate(), Clock::today()))
-                            : QTextDocumentFragment();
+    const auto labelled = [this, &format](const QString &label, const QDate &date) {
+        return label + QLatin1Char(' ') + locale().toString(date, format);
+    };
+    const QStringList heading
+            = {title, labelled(built ? label->text() : tr("Initial date:"), initialDate()),
+               labelled(built ? label_2->text() : tr("End date:"), endDate())};
+    QTextDocumentFragment shown;
+    if (showsReport()) {
+        shown = QTextDocumentFragment::fromHtml(report(initialDate(), endDate(), Clock::today()));
+    }
     QGuiApplication::clipboard()->setMimeData(CopiedText(heading, shown).mimeData());
 }
 

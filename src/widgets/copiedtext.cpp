@@ -52,10 +52,10 @@ CopiedText::CopiedText(const QStringList &heading, const QTextDocumentFragment &
     QTextDocument document;
     QTextCursor(&document).insertFragment(fragment);
     QStringList blocks;
-    bool afterPicture = false;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QString plain;
         QString html;
+        bool afterPicture = false;
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment piece = it.fragment();
             QString content = piece.text();

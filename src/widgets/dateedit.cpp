@@ -17,6 +17,21 @@
 #include <QStyleOptionSpinBox>
 #include <QWheelEvent>
 
+namespace {
+
+// The editor with the calendar pop-up as the style draws it: an editable combo box.
+QStyleOptionComboBox comboBoxOption(const DateEdit *editor)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(editor);
+    option.editable = true;
+    option.frame = editor->hasFrame();
+    option.subControls = QStyle::SC_All;
+    return option;
+}
+
+} // namespace
+
 DateEdit::DateEdit(QWidget *parent)
     : QDateEdit(parent)
 {
@@ -501,8 +516,9 @@ void DateEdit::mousePressEvent(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     if (!onButton(at)) {
         if (event->button() == Qt::LeftButton) {
+            // As a press in the text does: out of the toolkit's sight while the user types.
             QLineEdit *edit = lineEdit();
-            const QSignalBlocker blocker(edit);
+            const QSignalBlocker blocker(isTyping() ? edit : nullptr);
             edit->setCursorPosition(edit->cursorPositionAt(edit->mapFrom(this, at)));
         }
         event->accept();
@@ -516,7 +532,7 @@ void DateEdit::mousePressEvent(QMouseEvent *event)
 bool DateEdit::onButton(QPoint at) const
 {
     if (calendarPopup()) {
-        const QStyleOptionComboBox option = comboBoxOption();
+        const QStyleOptionComboBox option = comboBoxOption(this);
         return style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, at, this)
                == QStyle::SC_ComboBoxArrow;
     }
@@ -525,16 +541,6 @@ bool DateEdit::onButton(QPoint at) const
     const QStyle::SubControl part
             = style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, at, this);
     return part == QStyle::SC_SpinBoxUp || part == QStyle::SC_SpinBoxDown;
-}
-
-QStyleOptionComboBox DateEdit::comboBoxOption() const
-{
-    QStyleOptionComboBox option;
-    option.initFrom(this);
-    option.editable = true;
-    option.frame = hasFrame();
-    option.subControls = QStyle::SC_All;
-    return option;
 }
 
 void DateEdit::wheelEvent(QWheelEvent *event)
@@ -590,7 +596,7 @@ void DateEdit::changeEvent(QEvent *event)
 // style draws it.
 void DateEdit::openCalendar()
 {
-    const QStyleOptionComboBox option = comboBoxOption();
+    const QStyleOptionComboBox option = comboBoxOption(this);
     const QRect arrow
             = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
     const QPointF at = arrow.center();

@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QDateEdit>
-#include <QStyleOptionComboBox>
 
 #include "datetext.h"
 
@@ -81,7 +80,6 @@ private:
     void openCalendar();
     // Whether the point lies on the calendar's arrow, or on a step button without the calendar.
     bool onButton(QPoint at) const;
-    QStyleOptionComboBox comboBoxOption() const;
 
     int fixedLastTwoDigitYear = 0;
     QAction *refusedMark = nullptr;

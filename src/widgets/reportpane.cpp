@@ -6,12 +6,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QtMath>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QtMath>
 
 ReportPane::ReportPane(QWidget *parent)
     : QTextBrowser(parent)
