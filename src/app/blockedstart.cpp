@@ -100,9 +100,8 @@ SingleInstance::Start BlockedStart::settle(SingleInstance &instance, SingleInsta
     while (start == SingleInstance::Start::NoAnswer || start == SingleInstance::Start::Unjudged) {
         const BlockedStart blocked(start, settingsFile, instance.owner());
         if (!asker) {
-            ConsoleOutput::write(stream,
-                                 blocked.situation() + QLatin1Char(' ') + blocked.advice()
-                                         + QLatin1Char('\n'));
+            ConsoleOutput::write(stream, blocked.situation() + QLatin1Char(' ') + blocked.advice()
+                                                 + QLatin1Char('\n'));
             return start;
         }
         switch (asker->choose(blocked)) {

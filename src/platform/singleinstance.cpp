@@ -154,11 +154,12 @@ SingleInstance::Owner SingleInstance::owner() const
     const auto programName = [](const QString &path) {
         return QFileInfo(path).completeBaseName();
     };
-    holder.otherProgram = !holder.application.isEmpty()
-            && programName(holder.application)
-                            .compare(programName(QCoreApplication::applicationFilePath()),
-                                     Qt::CaseInsensitive)
-                    != 0;
+    holder.otherProgram
+            = !holder.application.isEmpty()
+              && programName(holder.application)
+                                 .compare(programName(QCoreApplication::applicationFilePath()),
+                                          Qt::CaseInsensitive)
+                         != 0;
     return holder;
 }
 
