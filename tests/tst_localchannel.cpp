@@ -74,6 +74,17 @@ int openFiles()
                        .size());
 }
 
+// Peers' sockets, closed at the end of the test.
+struct Peers : QList<int>
+{
+    ~Peers()
+    {
+        for (const int peer : std::as_const(*this)) {
+            ::close(peer);
+        }
+    }
+};
+
 // A peer's socket, made before it connects.
 int peerSocket()
 {
@@ -245,12 +256,7 @@ void TestLocalChannel::flood()
     LocalChannel channel(bringForward);
     QVERIFY2(channel.listen(path), qPrintable(channel.errorString()));
     const int filesBefore = openFiles();
-    QList<int> peers;
-    const auto closePeers = qScopeGuard([&peers] {
-        for (const int peer : peers) {
-            ::close(peer);
-        }
-    });
+    Peers peers;
     for (int i = 0; i < 200; ++i) {
         peers.append(peerSocket());
         QVERIFY2(connectPeer(peers.last(), path), qPrintable(QString::number(i)));
@@ -270,12 +276,7 @@ void TestLocalChannel::outOfFiles()
 {
     LocalChannel channel(bringForward);
     QVERIFY2(channel.listen(path), qPrintable(channel.errorString()));
-    QList<int> peers;
-    const auto closePeers = qScopeGuard([&peers] {
-        for (const int peer : peers) {
-            ::close(peer);
-        }
-    });
+    Peers peers;
     for (int i = 0; i < 20; ++i) {
         peers.append(peerSocket());
     }
