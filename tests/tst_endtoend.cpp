@@ -1263,7 +1263,7 @@ void TestEndToEnd::lockOfAnotherComputer()
 }
 
 // Two hundred connections to the server that say nothing and stay open, as a broken or
-// hostile program of the same user may hold, with few files left to the program: the user
+// hostile program of the same user may hold, with sixteen files left to the program: the user
 // adds two profiles and closes the window, and they are saved. The program meanwhile spends
 // little of the processor's time.
 void TestEndToEnd::flooded()
@@ -1276,8 +1276,9 @@ void TestEndToEnd::flooded()
     QVERIFY2(!window.isEmpty(), "no window of the program appeared");
     const pid_t pid = pid_t(tavrin.processId());
 
-    // Room for a dozen more files: the server's connections must leave some to the save. The
-    // system gives a new file the lowest free number, and refuses numbers from the limit on.
+    // Room for sixteen more files: the connections the server holds must leave some to the
+    // window and the save. The system gives a new file the lowest free number, and refuses
+    // numbers from the limit on.
     QList<int> numbers;
     const QStringList files
             = QDir(QStringLiteral("/proc/%1/fd").arg(pid))
@@ -1287,7 +1288,7 @@ void TestEndToEnd::flooded()
     }
     int room = 0;
     for (int number = 0;; ++number) {
-        if (!numbers.contains(number) && ++room == 12) {
+        if (!numbers.contains(number) && ++room == 16) {
             room = number + 1;
             break;
         }
