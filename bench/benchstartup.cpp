@@ -9,12 +9,15 @@
 // With --against, PROGRAM takes the floor's place: another build's bench_startup_tavrin, say,
 // so that what one change to the start-up buys is measured in pairs as the floor is. The goals
 // hold against the floor only, so such a run gives none. With --pairs, FILE gets every pair's
-// figures, one pair a line, to pool several runs or to look at their spread.
+// figures, one pair a line, to pool several runs or to look at their spread. With --profiles,
+// Tavrin starts on a settings file of N profiles and is paired with itself on a file of one, so
+// that what a long list of profiles costs the start shows, held to its own goals.
 // Needs an X server without a window manager (DISPLAY); scripts/bench.sh starts one.
-//   bench_startup [--against PROGRAM] [--pairs FILE] [RUNS]
+//   bench_startup [--against PROGRAM] [--profiles N] [--pairs FILE] [RUNS]
 
 #include "benchhome.h"
 #include "benchrow.h"
+#include "profilesettings.h"
 #include "spawnenvironment.h"
 
 #include <QCommandLineParser>
@@ -205,6 +208,11 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Writes every pair's figures to FILE."),
                                          QStringLiteral("FILE"));
     parser.addOption(pairsOption);
+    const QCommandLineOption profilesOption(QStringLiteral("profiles"),
+                                            QStringLiteral("Starts Tavrin on N profiles, paired "
+                                                           "with itself on one."),
+                                            QStringLiteral("N"));
+    parser.addOption(profilesOption);
     parser.addPositionalArgument(QStringLiteral("RUNS"), QStringLiteral("Pairs measured (61)."),
                                  QStringLiteral("[RUNS]"));
     parser.process(app);
@@ -213,15 +221,25 @@ int main(int argc, char *argv[])
     const QStringList positional = parser.positionalArguments();
     const int runs = positional.isEmpty() ? 61 : positional.first().toInt();
     if (runs < 1 || positional.size() > 1) {
-        std::fprintf(stderr, "usage: bench_startup [--against PROGRAM] [--pairs FILE] [RUNS]\n");
+        std::fprintf(stderr,
+                     "usage: bench_startup [--against PROGRAM] [--profiles N] [--pairs FILE] "
+                     "[RUNS]\n");
         return 2;
     }
     constexpr int warmups = 3;
 
     const QByteArray tavrin = besideThisProgram(QStringLiteral("bench_startup_tavrin"));
-    const bool againstFloor = !parser.isSet(againstOption);
+    const int profiles = parser.value(profilesOption).toInt();
+    if (parser.isSet(profilesOption) && (profiles < 1 || parser.isSet(againstOption))) {
+        std::fprintf(stderr, "bench_startup: --profiles takes a count of 1 or more, without "
+                             "--against\n");
+        return 2;
+    }
+    const bool againstFloor = !parser.isSet(againstOption) && profiles == 0;
     QByteArray second = besideThisProgram(QStringLiteral("bench_startup_floor"));
-    if (!againstFloor) {
+    if (profiles > 0) {
+        second = tavrin;
+    } else if (!againstFloor) {
         const QFileInfo program(parser.value(againstOption));
         if (!program.isFile() || !program.isExecutable()) {
             std::fprintf(stderr, "bench_startup: %s is not a program\n",
@@ -244,19 +262,32 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // One home for all runs: the settings file stays empty because the programs end before
-    // they would save, and the toolkit's caches under the home are warm after the first runs.
+    // One home for all runs of each program: the settings file stays as it was because the
+    // programs end before they would save, and the toolkit's caches under the home are warm
+    // after the first runs. Against the floor the file is empty; with --profiles each home
+    // holds its profiles.
     const BenchHome home;
-    if (!home.isValid()) {
+    const BenchHome secondHome;
+    if (!home.isValid() || !secondHome.isValid()) {
         std::fprintf(stderr, "bench_startup: cannot create a temporary home\n");
         return 1;
     }
+    if (profiles > 0) {
+        writeProfileSettings(home.settingsFile(), profiles);
+        writeProfileSettings(secondHome.settingsFile(), 1);
+    }
+    const qint64 settingsSize = QFileInfo(home.settingsFile()).size();
+    const qint64 secondSettingsSize = QFileInfo(secondHome.settingsFile()).size();
 
-    QProcessEnvironment environment = home.environment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    Launcher launcher(environment, &watcher);
-    const auto runOne = [&launcher](const QByteArray &program, Sample *sample) {
-        const QString failure = launcher.run(program, sample);
+    const auto environmentOf = [](const BenchHome &of) {
+        QProcessEnvironment environment = of.environment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return environment;
+    };
+    Launcher launcher(environmentOf(home), &watcher);
+    Launcher secondLauncher(environmentOf(secondHome), &watcher);
+    const auto runOne = [](Launcher &from, const QByteArray &program, Sample *sample) {
+        const QString failure = from.run(program, sample);
         if (!failure.isEmpty()) {
             std::fprintf(stderr, "bench_startup: %s %s\n", program.constData(),
                          qPrintable(failure));
@@ -269,12 +300,14 @@ int main(int argc, char *argv[])
         // Each goes first every other time, so that neither always finds the caches as the
         // other left them.
         const bool tavrinFirst = i % 2 == 0;
-        const bool ran = tavrinFirst ? runOne(tavrin, &a) && runOne(second, &b)
-                                     : runOne(second, &b) && runOne(tavrin, &a);
+        const bool ran
+                = tavrinFirst ? runOne(launcher, tavrin, &a) && runOne(secondLauncher, second, &b)
+                              : runOne(secondLauncher, second, &b) && runOne(launcher, tavrin, &a);
         if (!ran) {
             return 1;
         }
-        if (QFileInfo(home.settingsFile()).size() != 0) {
+        if (QFileInfo(home.settingsFile()).size() != settingsSize
+            || QFileInfo(secondHome.settingsFile()).size() != secondSettingsSize) {
             std::fprintf(stderr, "bench_startup: the settings file was written\n");
             return 1;
         }
@@ -295,7 +328,7 @@ int main(int argc, char *argv[])
             others.append(secondSamples.at(i).*measure);
             ratios.append(values.last() / others.last());
         }
-        const double heldTo = againstFloor ? goal : 0;
+        const double heldTo = againstFloor || profiles > 0 ? goal : 0;
         return BenchRow {figure, unit, median(values), median(others), heldTo, median(ratios)};
     };
     if (pairs.isOpen()) {
@@ -309,11 +342,15 @@ int main(int argc, char *argv[])
             out << figures(tavrinSamples.at(i)) << '\t' << figures(secondSamples.at(i)) << '\n';
         }
     }
-    printRow(rowOf(QStringLiteral("start-up to the window's map"), QStringLiteral("ms"),
-                   &Sample::mapMilliseconds, 1.05));
-    printRow(rowOf(QStringLiteral("start-up to first frame, all to exit"), QStringLiteral("ms"),
-                   &Sample::exitMilliseconds, 0));
-    printRow(rowOf(QStringLiteral("start-up peak memory"), QStringLiteral("MiB"), &Sample::peakMiB,
-                   1.05));
+    // Against the floor the goals are 1.05; a long list of profiles may cost a quarter more.
+    const double goal = profiles > 0 ? 1.25 : 1.05;
+    const QString against
+            = profiles > 0 ? QStringLiteral(", %1 profiles against 1").arg(profiles) : QString();
+    printRow(rowOf(QStringLiteral("start-up to the window's map") + against, QStringLiteral("ms"),
+                   &Sample::mapMilliseconds, goal));
+    printRow(rowOf(QStringLiteral("start-up to first frame, all to exit") + against,
+                   QStringLiteral("ms"), &Sample::exitMilliseconds, 0));
+    printRow(rowOf(QStringLiteral("start-up peak memory") + against, QStringLiteral("MiB"),
+                   &Sample::peakMiB, goal));
     return 0;
 }

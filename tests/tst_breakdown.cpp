@@ -1,3 +1,4 @@
+#include "anniversary.h"
 #include "tavrinwidget.h"
 
 #include <QLocale>
@@ -18,6 +19,9 @@ private slots:
     void calendarInvariants();
     void fullStopGrouping();
     void spanishGrouping();
+    void anniversary_data();
+    void anniversary();
+    void upcoming();
 };
 
 void TestBreakdown::texts_data()
@@ -195,6 +199,64 @@ void TestBreakdown::spanishGrouping()
     QCOMPARE(result.value(3), QStringLiteral("13.364 days"));
     QCOMPARE(result.value(5), QStringLiteral("19.244.160 minutes"));
     QCOMPARE(result.value(6), QStringLiteral("1.154.649.600 seconds"));
+}
+
+void TestBreakdown::anniversary_data()
+{
+    QTest::addColumn<QDate>("initial");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<int>("years");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("today") << QDate(1980, 12, 19) << QDate(2026, 12, 19) << QDate(2026, 12, 19)
+                           << 46 << "today";
+    QTest::newRow("tomorrow") << QDate(1980, 12, 20) << QDate(2026, 12, 19) << QDate(2026, 12, 20)
+                              << 46 << "tomorrow";
+    QTest::newRow("across the year's end")
+            << QDate(2001, 1, 2) << QDate(2026, 12, 19) << QDate(2027, 1, 2) << 26 << "in 14 days";
+    QTest::newRow("just passed") << QDate(2000, 12, 18) << QDate(2026, 12, 19)
+                                 << QDate(2027, 12, 18) << 27 << "in 364 days";
+    QTest::newRow("29 February in a common year")
+            << QDate(2000, 2, 29) << QDate(2027, 2, 20) << QDate(2027, 3, 1) << 27 << "in 9 days";
+    QTest::newRow("29 February in a leap year")
+            << QDate(2000, 2, 29) << QDate(2028, 2, 20) << QDate(2028, 2, 29) << 28 << "in 9 days";
+    QTest::newRow("the initial date itself")
+            << QDate(2026, 12, 19) << QDate(2026, 12, 19) << QDate(2026, 12, 19) << 0 << "today";
+    QTest::newRow("initial date after today")
+            << QDate(2026, 12, 20) << QDate(2026, 12, 19) << QDate() << 0 << QString();
+}
+
+void TestBreakdown::anniversary()
+{
+    QFETCH(QDate, initial);
+    QFETCH(QDate, today);
+    QFETCH(QDate, day);
+
+    const Anniversary next = Anniversary::next(initial, today);
+    QCOMPARE(next.isValid(), day.isValid());
+    QCOMPARE(next.day(), day);
+    if (next.isValid()) {
+        QCOMPARE(next.daysLeft(), today.daysTo(day));
+        QTEST(next.years(), "years");
+    }
+    QTEST(next.countdownText(), "text");
+}
+
+void TestBreakdown::upcoming()
+{
+    const QList<QDate> dates = {
+            {2000, 1, 5}, // in 17 days, across the year's end
+            {1990, 12, 19}, // today
+            {1985, 2, 28}, // beyond 30 days
+            {2026, 12, 25}, // after today: no anniversary yet
+            {1970, 1, 5}, // the same day as the first, given after it
+            {1999, 12, 18}, // yesterday: a year away
+    };
+    const QDate today(2026, 12, 19);
+    QCOMPARE(Anniversary::upcoming(dates, today, 30), QList<int>({1, 0, 4}));
+    QCOMPARE(Anniversary::upcoming(dates, today, 0), QList<int>({1}));
+    QCOMPARE(Anniversary::upcoming(dates, today, 366), QList<int>({1, 0, 4, 2, 5}));
 }
 
 QTEST_GUILESS_MAIN(TestBreakdown)

@@ -297,11 +297,31 @@ void TestDamagedSettings::damagedFile_data()
             << replaced("size", "size=@Size(500 -420)") << validTitles << validDates
             << QSize(500, -420) << 7;
 
+    // A title longer than a title may be is cut where a character the user sees ends.
+    const int most = ProfileStore::MaxTitleLength;
     const QString longTitle = QString(100000, QChar(u'ж'));
     QTest::newRow("title of 100,000 characters")
             << replacedIn(2, "name=", "name=" + longTitle.toUtf8())
-            << QStringList {validTitles.at(0), validTitles.at(1), longTitle} << validDates << stored
-            << 7;
+            << QStringList {validTitles.at(0), validTitles.at(1), longTitle.left(most)}
+            << validDates << stored << 7;
+    // U+1F382, a surrogate pair, straddling the limit.
+    const QString cake = QString(most - 1, QLatin1Char('a')) + QString::fromUtf16(u"\U0001F382");
+    QTest::newRow("title of 20,000 characters, a surrogate pair at the limit")
+            << replacedIn(2, "name=", "name=" + (cake + QString(20000 - most - 1, u'b')).toUtf8())
+            << QStringList {validTitles.at(0), validTitles.at(1), cake.left(most - 1)} << validDates
+            << stored << 7;
+    // "e" with two combining accents, the limit after the first of them.
+    const QString accents
+            = QString(most - 2, QLatin1Char('a')) + QString::fromUtf16(u"e\u0301\u0302");
+    QTest::newRow("title of 20,000 characters, a combining sequence at the limit")
+            << replacedIn(2,
+                          "name=", "name=" + (accents + QString(20000 - most - 1, u'b')).toUtf8())
+            << QStringList {validTitles.at(0), validTitles.at(1), accents.left(most - 2)}
+            << validDates << stored << 7;
+    QTest::newRow("title exactly as long as a title may be")
+            << replacedIn(2, "name=", "name=" + QString(most, QChar(u'ж')).toUtf8())
+            << QStringList {validTitles.at(0), validTitles.at(1), QString(most, QChar(u'ж'))}
+            << validDates << stored << 7;
     QTest::newRow("title with an unquoted comma, as typed by hand")
             << replacedIn(0, "name=", "name=Anna, Bob")
             << QStringList {QStringLiteral("Anna, Bob"), validTitles.at(1), validTitles.at(2)}

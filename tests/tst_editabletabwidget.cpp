@@ -66,6 +66,8 @@ private slots:
     void closingTheEditedTabDropsTheEdit_data();
     void closingTheEditedTabDropsTheEdit();
     void mainWindowRenamesProfiles();
+    void doubleClickOnCloseButtonClosesOneTab_data();
+    void doubleClickOnCloseButtonClosesOneTab();
     void tabMenu_data();
     void tabMenu();
     void renameKeyWithoutTabs();
@@ -643,6 +645,63 @@ void TestEditableTabWidget::mainWindowRenamesProfiles()
     QCOMPARE(titles(), QStringList({"Second", "Third"}));
 }
 
+void TestEditableTabWidget::doubleClickOnCloseButtonClosesOneTab_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<bool>("documentMode");
+    QTest::newRow("the next tab's close button comes under the pointer")
+            << QStringList({"Same", "Same", "Same"}) << false;
+    QTest::newRow("the next tab's title comes under the pointer")
+            << QStringList({"Alpha", "A much longer title", "Gamma"}) << false;
+    QTest::newRow("tabs spread over the bar") << threeTitles << true;
+}
+
+// The first click of a double-click on a close button closes its tab; the second, wherever the
+// tabs that moved up put it, neither closes another nor renames one, and the other tabs keep
+// their sizes until the pointer leaves the bar.
+void TestEditableTabWidget::doubleClickOnCloseButtonClosesOneTab()
+{
+    QFETCH(QStringList, before);
+    QFETCH(bool, documentMode);
+    showTabs(before, [documentMode](EditableTabWidget *widget) {
+        widget->setTabsClosable(true);
+        // In document mode the bar spans the widget; expanding, its tabs share that width out.
+        widget->setDocumentMode(documentMode);
+        widget->tabBar()->setExpanding(documentMode);
+        connect(widget, &QTabWidget::tabCloseRequested, widget, [widget](int index) {
+            QWidget *page = widget->widget(index);
+            widget->removeTab(index);
+            delete page;
+        });
+    });
+    QTabBar *bar = tabs->tabBar();
+    const QSize secondSize = bar->tabRect(1).size();
+    QWidget *button = bar->tabButton(0, QTabBar::RightSide);
+    if (!button) {
+        button = bar->tabButton(0, QTabBar::LeftSide);
+    }
+    QVERIFY(button);
+    doubleClick(button, button->rect().center());
+
+    QStringList after = before;
+    after.removeFirst();
+    QCOMPARE(titles(), after);
+    QVERIFY(!editor()->isVisible());
+    QCOMPARE(bar->tabRect(0).size(), secondSize);
+
+    QTest::mouseMove(window->windowHandle(), outside->geometry().center());
+    QTRY_VERIFY(!bar->underMouse());
+    if (documentMode) {
+        QTRY_VERIFY(bar->tabRect(0).width() > secondSize.width());
+    }
+    // A click on its own closes the next tab again.
+    button = bar->tabButton(0, QTabBar::RightSide) ? bar->tabButton(0, QTabBar::RightSide)
+                                                   : bar->tabButton(0, QTabBar::LeftSide);
+    click(button, button->rect().center());
+    after.removeFirst();
+    QCOMPARE(titles(), after);
+}
+
 void TestEditableTabWidget::tabMenu_data()
 {
     QTest::addColumn<int>("tab");
@@ -670,6 +729,7 @@ void TestEditableTabWidget::tabMenu()
     showTabs(threeTitles, [&](EditableTabWidget *widget) {
         widget->setTabEnabled(tab, tabEnabled);
         widget->setTabsClosable(closable);
+        widget->setCloseKey(QKeySequence(Qt::CTRL | Qt::Key_W));
     });
     QSignalSpy closes(tabs, &QTabWidget::tabCloseRequested);
     QTabBar *bar = tabs->tabBar();
@@ -683,6 +743,9 @@ void TestEditableTabWidget::tabMenu()
         texts << entry->text();
     }
     QCOMPARE(texts, QStringList({QStringLiteral("&Rename"), QStringLiteral("&Close")}));
+    // The keys beside the entries: F2 always, the owner's key for closing where it has one.
+    QCOMPARE(menu->actions().at(0)->shortcut(), QKeySequence(Qt::Key_F2));
+    QCOMPARE(menu->actions().at(1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
     QCOMPARE(menu->actions().at(0)->isEnabled(), tabEnabled);
     QCOMPARE(menu->actions().at(1)->isEnabled(), closable);
     QAction *chosen = menu->actions().at(texts.indexOf(action));

@@ -1,8 +1,10 @@
 #include "mainwindow.h"
+#include "messagebar.h"
 #include "singleinstance.h"
 #include "tavrinwidget.h"
 #include "testhelpers.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -124,13 +126,20 @@ private slots:
     void flooded();
     void reopenAndRename();
     void profileLimit();
+    void retryAfterMending_data();
     void retryAfterMending();
+    void endedOutright_data();
+    void endedOutright();
+    void readOnlyDuringTheRun();
+    void secondStartWhileASaveWaits();
     void ignoredAtStart_data();
     void ignoredAtStart();
 
 private:
-    // Runs a helper program to its end; its standard output, trimmed.
-    QString run(const QString &program, const QStringList &arguments);
+    // Runs a helper program to its end, on the test's display or the one given; its standard
+    // output, trimmed.
+    QString run(const QString &program, const QStringList &arguments,
+                const QString &display = QString());
     // Starts the program with the given home and working directory; the id of its window,
     // active and showing its first frame.
     // With a wrapper, the program runs through it (the wrapper must exec it in place). Its
@@ -151,12 +160,17 @@ private:
     void writeProfiles(const QString &home, int count, int current = 0);
     void closeAndWait(QProcess &tavrin, const QString &window);
     // Ends the program through its window or with SIGTERM when its settings cannot be written,
-    // and checks that it says so: in a dialog only when its window was closed (where Discard is
-    // chosen), on standard error always, and with a status that is not success.
+    // and checks that it says so: in a dialog only when its window was closed (where Close
+    // Without Saving is chosen), on standard error always, and with a status that is not success.
     void endUnsaved(QProcess &tavrin, const QString &window, const QString &ending,
                     const QString &home, const QString &reason);
     // Ctrl+T twice in the active window, and the third tab drawn: three profiles.
     void addTwoProfiles(const QString &window);
+    // Where permission bits would not stop the program (root), the command that runs it without
+    // the capabilities that override them; false where that cannot be had.
+    static bool boundByPermissions(QStringList &wrapper);
+    // Whether the window's picture shows the bar of a save that failed, by its colour.
+    static bool showsSaveFailure(const QImage &picture);
     // Waits for the program's end, which must be a success that saved those three profiles.
     void endsSavingThreeProfiles(QProcess &tavrin, const QString &home, const char *notEnded);
     // A click, or a double click with a count of two, never taken as part of the one before.
@@ -216,9 +230,15 @@ void TestEndToEnd::initTestCase()
                                                 tab.height() / 4));
 }
 
-QString TestEndToEnd::run(const QString &program, const QStringList &arguments)
+QString TestEndToEnd::run(const QString &program, const QStringList &arguments,
+                          const QString &display)
 {
     QProcess process;
+    if (!display.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        process.setProcessEnvironment(environment);
+    }
     process.start(program, arguments);
     if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
@@ -320,7 +340,7 @@ void TestEndToEnd::endUnsaved(QProcess &tavrin, const QString &window, const QSt
         QVERIFY(grabWindowUntil(dialog, isPainted)
                         .save(artefactDir + QStringLiteral("/endtoend-save-failed.png")));
         run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
-                      QStringLiteral("key"), QStringLiteral("alt+d")});
+                      QStringLiteral("key"), QStringLiteral("alt+w")});
     } else {
         // No one is there to read a dialog, and one would keep the program from ending.
         QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
@@ -360,6 +380,38 @@ void TestEndToEnd::addTwoProfiles(const QString &window)
         return shot.copy(thirdTab) != before;
     };
     QVERIFY2(drawn(grabWindowUntil(window, drawn)), "no third tab appeared");
+}
+
+bool TestEndToEnd::boundByPermissions(QStringList &wrapper)
+{
+    // Permission bits do not stop root, which CI runs as: there the program runs as a root
+    // without the capabilities that override them.
+    if (geteuid() != 0) {
+        return true;
+    }
+    wrapper = {QStandardPaths::findExecutable(QStringLiteral("setpriv")),
+               QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
+               QStringLiteral("--")};
+    return QProcess::execute(wrapper.first(), wrapper.mid(1) + QStringList {QStringLiteral("true")})
+           == 0;
+}
+
+bool TestEndToEnd::showsSaveFailure(const QImage &picture)
+{
+    // The program's palette is the test's own: the same style on the same display.
+    const QColor bar = MessageBar::background(QApplication::palette());
+    int tinted = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            tinted += qAbs(pixel.red() - bar.red()) <= 2 && qAbs(pixel.green() - bar.green()) <= 2
+                                      && qAbs(pixel.blue() - bar.blue()) <= 2
+                              ? 1
+                              : 0;
+        }
+    }
+    // The bar spans the window; the warning sign alone has fewer pixels than this.
+    return tinted > 3000;
 }
 
 void TestEndToEnd::awaitSeparateClick()
@@ -588,27 +640,16 @@ void TestEndToEnd::unwritableSettings()
         QVERIFY(QDir().mkpath(home + QStringLiteral("/.tavrin/tavrin.ini")));
     } else {
         QVERIFY(QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner));
-        // Permission bits do not stop root, which CI runs as: there the program runs as a root
-        // without the capabilities that override them.
-        if (geteuid() == 0) {
-            wrapper = {QStandardPaths::findExecutable(QStringLiteral("setpriv")),
-                       QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
-                       QStringLiteral("--")};
-            if (QProcess::execute(wrapper.first(),
-                                  wrapper.mid(1) + QStringList {QStringLiteral("true")})
-                != 0) {
-                QSKIP("running as root, and setpriv cannot drop the capabilities that "
-                      "override permission bits");
-            }
+        if (!boundByPermissions(wrapper)) {
+            QSKIP("running as root, and setpriv cannot drop the capabilities that override "
+                  "permission bits");
         }
     }
     const auto homeBefore = snapshot(home);
     const QString reason
-            = damage == QLatin1String("file")
-                      ? QStringLiteral("“%1/.tavrin” is a file, not a folder").arg(home)
-              : damage == QLatin1String("directory")
-                      ? QStringLiteral("“%1/.tavrin/tavrin.ini” is a folder, not a file").arg(home)
-                      : QStringLiteral("permission denied");
+            = damage == QLatin1String("file") ? QStringLiteral("“.tavrin” is a file, not a folder")
+              : damage == QLatin1String("directory") ? QStringLiteral("it is a folder, not a file")
+                                                     : QStringLiteral("permission denied");
 
     QProcess tavrin;
     const QString window = start(tavrin, home, workDir, wrapper);
@@ -838,25 +879,15 @@ void TestEndToEnd::fullDisk_data()
 void TestEndToEnd::fullDisk()
 {
     QFETCH(QByteArray, oldFile);
-    if (geteuid() != 0) {
-        QSKIP("not root: a full file system needs a tmpfs of its own, which only root can mount");
-    }
     QTemporaryDir base;
     QVERIFY(base.isValid());
     const QString home = base.filePath(QStringLiteral("home"));
     const QString workDir = base.filePath(QStringLiteral("work"));
     QVERIFY(QDir().mkpath(home) && QDir().mkpath(workDir));
-    QProcess mount;
-    mount.start(QStringLiteral("mount"),
-                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                 QStringLiteral("size=256k"), QStringLiteral("tmpfs"), home});
-    if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit
-        || mount.exitCode() != 0) {
-        QSKIP(qPrintable(QStringLiteral("mounting a tmpfs failed: ")
-                         + QString::fromLocal8Bit(mount.readAllStandardError()).trimmed()));
+    if (const QString notMounted = mountSmallDisk(home); !notMounted.isEmpty()) {
+        QSKIP(qPrintable(notMounted));
     }
-    const auto unmount
-            = qScopeGuard([&home] { QProcess::execute(QStringLiteral("umount"), {home}); });
+    const auto unmount = qScopeGuard([&home] { unmountSmallDisk(home); });
 
     QVERIFY(QDir().mkpath(home + QStringLiteral("/.tavrin")));
     {
@@ -864,12 +895,7 @@ void TestEndToEnd::fullDisk()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(oldFile), oldFile.size());
     }
-    {
-        QFile filler(home + QStringLiteral("/filler"));
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) { }
-    }
+    fillDisk(home + QStringLiteral("/filler"));
     const auto homeBefore = snapshot(home);
 
     QProcess tavrin;
@@ -1024,20 +1050,28 @@ void TestEndToEnd::logout()
 }
 
 // A second start while the program runs opens no window of its own: the running one comes back
-// from the task bar, raised and active, and the second ends with success. Whatever the home's
-// path is, the name it is known by fits.
+// from the task bar, or from the desktop the user left it on to the one the user is on now,
+// raised and active, and the second ends with success. Whatever the home's path is, the name it
+// is known by fits.
 void TestEndToEnd::secondStartBringsFirstForward_data()
 {
     QTest::addColumn<QString>("homeName");
-    QTest::newRow("plain home") << QStringLiteral("home");
-    QTest::newRow("long home with letters beyond ASCII")
+    QTest::addColumn<bool>("minimized");
+    QTest::addColumn<bool>("otherDesktop");
+    QTest::newRow("plain home, minimized") << QStringLiteral("home") << true << false;
+    QTest::newRow("long home with letters beyond ASCII, minimized")
             << QStringLiteral("Ñandú ホーム/") + QString(120, u'x') + QStringLiteral("/")
-                       + QString(120, u'ý');
+                       + QString(120, u'ý')
+            << true << false;
+    QTest::newRow("left on another desktop") << QStringLiteral("home") << false << true;
+    QTest::newRow("minimized on another desktop") << QStringLiteral("home") << true << true;
 }
 
 void TestEndToEnd::secondStartBringsFirstForward()
 {
     QFETCH(QString, homeName);
+    QFETCH(bool, minimized);
+    QFETCH(bool, otherDesktop);
     QTemporaryDir base;
     QTemporaryDir workDir;
     QVERIFY(base.isValid() && workDir.isValid());
@@ -1046,7 +1080,18 @@ void TestEndToEnd::secondStartBringsFirstForward()
     QProcess first;
     const QString window = start(first, home, workDir.path());
     QVERIFY2(!window.isEmpty(), "no window of the program appeared");
-    run(xdotool, {QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+    const QString onDesktop = run(xdotool, {QStringLiteral("get_desktop_for_window"), window});
+    if (minimized) {
+        run(xdotool, {QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+    }
+    QString desktop = run(xdotool, {QStringLiteral("get_desktop")});
+    if (otherDesktop) {
+        // The user goes to the next desktop, where nothing of the program shows.
+        desktop = QString::number(desktop.toInt() + 1);
+        run(wmctrl, {QStringLiteral("-s"), desktop});
+        QTRY_COMPARE_WITH_TIMEOUT(run(xdotool, {QStringLiteral("get_desktop")}), desktop, 10000);
+        QCOMPARE(run(xdotool, {QStringLiteral("get_desktop_for_window"), window}), onDesktop);
+    }
     QTRY_VERIFY(visibleWindows().isEmpty());
 
     QProcess second;
@@ -1055,6 +1100,9 @@ void TestEndToEnd::secondStartBringsFirstForward()
     QCOMPARE(second.exitCode(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(), QStringList {window}, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(run(xdotool, {QStringLiteral("getactivewindow")}), window, 10000);
+    // The user stays where the second start was made, and the window is there.
+    QCOMPARE(run(xdotool, {QStringLiteral("get_desktop")}), desktop);
+    QCOMPARE(run(xdotool, {QStringLiteral("get_desktop_for_window"), window}), desktop);
     QCOMPARE(first.state(), QProcess::Running);
     closeAndWait(first, window);
     QCOMPARE(QDir(home + QStringLiteral("/.tavrin")).entryList(QDir::Files | QDir::Hidden),
@@ -1418,11 +1466,20 @@ void TestEndToEnd::profileLimit()
     QVERIFY(!saved.contains(QStringLiteral("tab_%1/name").arg(limit)));
 }
 
-// The settings folder is a file when the window closes: the window stays, the question names
-// the cause, Escape does not answer it; the file removed and Retry chosen, the profiles are
-// saved and the run ends with success.
+// The settings folder is a file when the window closes: the window stays, and the question
+// names the cause. Cancel, by Escape or by the dialog's close button, keeps the window open and
+// the program running; closed again once the file is removed, Retry saves the profiles and
+// the run ends with success.
+void TestEndToEnd::retryAfterMending_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("cancelled by Escape") << true;
+    QTest::newRow("cancelled by the dialog's close button") << false;
+}
+
 void TestEndToEnd::retryAfterMending()
 {
+    QFETCH(bool, escape);
     QTemporaryDir home;
     QTemporaryDir workDir;
     QVERIFY(home.isValid() && workDir.isValid());
@@ -1440,15 +1497,186 @@ void TestEndToEnd::retryAfterMending()
     QString dialog;
     QTRY_VERIFY_WITH_TIMEOUT(!(dialog = waitForWindow(tavrin, 60000, window)).isEmpty(), 10000);
     QVERIFY(visibleWindows().contains(window));
-    run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
-                  QStringLiteral("key"), QStringLiteral("Escape")});
-    QVERIFY(!tavrin.waitForFinished(1000));
-    QCOMPARE(waitForWindow(tavrin, 60000, window), dialog);
+    if (escape) {
+        run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
+                      QStringLiteral("key"), QStringLiteral("Escape")});
+    } else {
+        run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-c"), dialog});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(tavrin.processId()), QStringList {window}, 20000);
+    QCOMPARE(tavrin.state(), QProcess::Running);
+    // The window is still at work, and says why its profiles are not saved.
+    QVERIFY(showsSaveFailure(grabWindowUntil(window, showsSaveFailure)));
 
     QVERIFY(QFile::remove(folder));
-    run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
-                  QStringLiteral("key"), QStringLiteral("Return")});
-    endsSavingThreeProfiles(tavrin, home.path(), "the program did not end after Retry");
+    run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-c"), window});
+    // Saved as the window closes, unless the save as you go came first: no question either way.
+    endsSavingThreeProfiles(tavrin, home.path(), "the program did not end once mended");
+}
+
+// A run that ends without a word, its X server killed or itself killed outright, after a tab
+// was added and renamed: once the delay has passed, both are in the file, and the next start
+// has them.
+void TestEndToEnd::endedOutright_data()
+{
+    QTest::addColumn<bool>("displayLost");
+    QTest::newRow("X server killed") << true;
+    QTest::newRow("SIGKILL") << false;
+}
+
+void TestEndToEnd::endedOutright()
+{
+    QFETCH(bool, displayLost);
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    // An X server of the test's own, on the display it chose, which can be killed without
+    // taking the test's display with it. Its only clients are the program and xdotool.
+    QProcess server;
+    server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                  QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1280x1024x24")});
+    QVERIFY2(server.waitForStarted(), "Xvfb is needed (scripts/debian-packages.txt)");
+    const auto endServer = qScopeGuard([&server] {
+        server.kill();
+        server.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+    const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine()).trimmed();
+
+    QProcessEnvironment onServer;
+    onServer.insert(QStringLiteral("DISPLAY"), display);
+    QProcess tavrin;
+    prepare(tavrin, home.path(), workDir.path(), onServer);
+    tavrin.start(tavrinPath, {});
+    QVERIFY(tavrin.waitForStarted());
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(
+            !(window = run(xdotool,
+                           {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--pid"), QString::number(tavrin.processId()),
+                            QStringLiteral("--name"), QStringLiteral("^Tavrin$")},
+                           display))
+                     .isEmpty(),
+            60000);
+    QVERIFY(waitForServer(home.path(), 20000));
+    // No window manager there: the focus is given by hand.
+    run(xdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, display);
+    run(xdotool,
+        {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
+         QStringLiteral("ctrl+t"), QStringLiteral("F2")},
+        display);
+    run(xdotool,
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+         QStringLiteral("Renamed")},
+        display);
+    run(xdotool, {QStringLiteral("key"), QStringLiteral("Return")}, display);
+
+    const QString iniPath = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
+    const auto saved = [&iniPath] {
+        QSettings settings(iniPath, QSettings::IniFormat);
+        return settings.value(QStringLiteral("main/tab_count")).toInt() == 2
+               && settings.value(QStringLiteral("tab_1/name")).toString()
+                          == QLatin1String("Renamed");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(saved(), 30000);
+
+    if (displayLost) {
+        server.kill();
+        QVERIFY(tavrin.waitForFinished(20000));
+        QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tavrin.exitCode(), 1);
+    } else {
+        QCOMPARE(::kill(pid_t(tavrin.processId()), SIGKILL), 0);
+        QVERIFY(tavrin.waitForFinished(20000));
+    }
+    QVERIFY(saved());
+
+    QProcess report;
+    prepare(report, home.path(), workDir.path());
+    report.setProcessChannelMode(QProcess::SeparateChannels);
+    report.start(tavrinPath, {QStringLiteral("--report")});
+    QVERIFY(report.waitForFinished(20000));
+    QCOMPARE(report.exitCode(), 0);
+    const QString printed = QString::fromLocal8Bit(report.readAllStandardOutput());
+    QVERIFY2(printed.startsWith(QLatin1String("New profile\n"))
+                     && printed.contains(QLatin1String("\n\nRenamed\n")),
+             qPrintable(printed));
+
+    const QString window2 = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window2.isEmpty(), "no window after the restart");
+    closeAndWait(tavrin, window2);
+    QVERIFY(saved());
+}
+
+// The settings folder made read-only while the program runs: the next change cannot be saved,
+// and a bar above the tabs says so; once the folder can be written again, Retry on the bar saves
+// the change and the bar goes.
+void TestEndToEnd::readOnlyDuringTheRun()
+{
+    QStringList wrapper;
+    if (!boundByPermissions(wrapper)) {
+        QSKIP("running as root, and setpriv cannot drop the capabilities that override "
+              "permission bits");
+    }
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    writeProfiles(home.path(), 1);
+    const QString folder = home.filePath(QStringLiteral(".tavrin"));
+    const QString iniPath = folder + QStringLiteral("/tavrin.ini");
+    QProcess tavrin;
+    const QString window = start(tavrin, home.path(), workDir.path(), wrapper);
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    const auto writable = qScopeGuard([&folder] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    keys({QStringLiteral("ctrl+t")});
+    const QImage failing = grabWindowUntil(window, showsSaveFailure, 30000);
+    QVERIFY(failing.save(artefactDir + QStringLiteral("/endtoend-save-failing.png")));
+    QVERIFY2(showsSaveFailure(failing), "no bar told of the failed save");
+    QCOMPARE(QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("main/tab_count")),
+             QVariant(QStringLiteral("1")));
+
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    keys({QStringLiteral("alt+r")});
+    QTRY_COMPARE_WITH_TIMEOUT(
+            QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("main/tab_count")),
+            QVariant(QStringLiteral("2")), 20000);
+    const auto mended = [](const QImage &picture) {
+        return !showsSaveFailure(picture);
+    };
+    QVERIFY2(mended(grabWindowUntil(window, mended, 20000)), "the bar stayed");
+    closeAndWait(tavrin, window);
+}
+
+// A second start while a change waits to be saved: the running window comes forward, no other
+// opens, and the change is saved all the same.
+void TestEndToEnd::secondStartWhileASaveWaits()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    writeProfiles(home.path(), 2);
+    QProcess first;
+    const QString window = start(first, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    keys({QStringLiteral("ctrl+t")});
+    QProcess second;
+    startAgain(second, home.path(), workDir.path());
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(visibleWindows(), QStringList {window});
+    const QString iniPath = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+            QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("main/tab_count")),
+            QVariant(QStringLiteral("3")), 30000);
+    QCOMPARE(first.state(), QProcess::Running);
+    closeAndWait(first, window);
+    QCOMPARE(QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("main/tab_count")),
+             QVariant(QStringLiteral("3")));
 }
 
 // A signal ignored when the program was started (nohup, a background job of a shell) leaves it

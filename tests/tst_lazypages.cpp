@@ -271,7 +271,7 @@ void TestLazyPages::tabOrderOfABuiltPage()
                                      QStringLiteral("New"), QStringLiteral("About")}));
 }
 
-// Restored tabs go in without being measured one by one; once in, they are laid out as tabs
+// Restored tabs go in without being measured one by one; once in and laid out, they are as tabs
 // added one at a time are.
 void TestLazyPages::restoredTabsMeasureAsAddedOnes()
 {
@@ -301,7 +301,7 @@ void TestLazyPages::restoredTabsMeasureAsAddedOnes()
     const auto *addedBar = static_cast<TitleTabBar *>(added.tabs->tabBar());
     QCOMPARE(restoredBar->count(), addedBar->count());
     for (int i = 0; i < restoredBar->count(); ++i) {
-        QCOMPARE(restoredBar->drawnText(i), addedBar->drawnText(i));
+        QTRY_COMPARE(restoredBar->drawnText(i), addedBar->drawnText(i));
         QCOMPARE(restoredBar->tabRect(i), addedBar->tabRect(i));
     }
     QVERIFY(restoredBar->drawnText(1).contains(QChar(0x2026)));

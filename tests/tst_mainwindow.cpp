@@ -1,9 +1,11 @@
+#include "clock.h"
 #include "mainwindow.h"
 #include "tavrinwidget.h"
 #include "testhelpers.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -25,6 +27,8 @@ private slots:
     void closingAnotherTabKeepsTheRest();
     void aboutBox();
     void reopenClosedProfiles();
+    void closedProfilesSurviveARestart_data();
+    void closedProfilesSurviveARestart();
     void profileLimit();
 
 private:
@@ -212,6 +216,50 @@ void TestMainWindow::reopenClosedProfiles()
     }
     QVERIFY(!reopen->isEnabled());
     QCOMPARE(window.profileCount(), 3);
+}
+
+void TestMainWindow::closedProfilesSurviveARestart_data()
+{
+    QTest::addColumn<int>("tabCount");
+    QTest::addColumn<int>("closed");
+    QTest::newRow("closed between two others") << 3 << 1;
+    // Reopened, it takes the place of the untouched tab that replaced it.
+    QTest::newRow("closed as the only tab") << 1 << 0;
+}
+
+// Closed, then the window closed and opened again: the profile comes back where its tab was,
+// with its title and initial date, counted to today as every restored profile.
+void TestMainWindow::closedProfilesSurviveARestart()
+{
+    QFETCH(int, tabCount);
+    QFETCH(int, closed);
+    QFile::remove(fileName);
+    QStringList titles;
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        MainWindow window(&settings);
+        addTabs(window, tabCount - 1);
+        for (int i = 0; i < tabCount; ++i) {
+            titles << QStringLiteral("profile %1").arg(i);
+            window.tabs->setTabTitle(i, titles.at(i));
+            page(window, i)->setInitialDate(QDate(1980 + i, 1, 1));
+            page(window, i)->setEndDate(QDate(2020, 6, 1));
+        }
+        emit window.tabs->tabCloseRequested(closed);
+    }
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    QAction *reopen = reopenAction(window);
+    QVERIFY(reopen->isEnabled());
+    reopen->trigger();
+    QCOMPARE(window.tabs->count(), tabCount);
+    QCOMPARE(window.tabs->currentIndex(), closed);
+    for (int i = 0; i < tabCount; ++i) {
+        QCOMPARE(window.tabs->tabTitle(i), titles.at(i));
+        QCOMPARE(page(window, i)->initialDate(), QDate(1980 + i, 1, 1));
+    }
+    QCOMPARE(page(window, closed)->endDate(), Clock::today());
+    QVERIFY(!reopen->isEnabled());
 }
 
 // At the limit "New" is greyed out and tells why, and neither it, Ctrl+T nor Reopen makes a

@@ -381,6 +381,12 @@ void TestProfileStore::storeRoundTrip()
     saved.profileCount = 12;
     saved.currentTab = 2;
     saved.placement = {QPoint(-20, 5), QSize(640, 480), true};
+    // Two more closed than are kept: the two closed first are dropped.
+    for (int i = 0; i < ProfileStore::MaxClosedProfiles + 2; ++i) {
+        saved.closedProfiles.append({{QStringLiteral("closed %1, \"quoted\"").arg(i),
+                                      QDate(1900 + i, 1, 2), QDate(2020, 1, 1)},
+                                     i % 4});
+    }
     {
         QSettings settings(fileName, QSettings::IniFormat);
         ProfileStore store(settings);
@@ -394,7 +400,19 @@ void TestProfileStore::storeRoundTrip()
     for (Profile &profile : expected.profiles) {
         profile.endDate = QDate();
     }
+    expected.closedProfiles.remove(0, 2);
+    for (ProfileStore::ClosedProfile &closed : expected.closedProfiles) {
+        closed.profile.endDate = QDate();
+    }
     QCOMPARE(ProfileStore(settings).load(), expected);
+    // Older builds read "main" and the profile groups, which hold what they always did; the
+    // closed profiles are a group of their own beside them, gone once none is left.
+    QCOMPARE(settings.childGroups(),
+             QStringList({"closed_tabs", "main", "tab_0", "tab_1", "tab_2"}));
+    QCOMPARE(settings.value("main/tab_count").toInt(), 3);
+    expected.closedProfiles.clear();
+    ProfileStore(settings).save(expected);
+    QCOMPARE(settings.childGroups(), QStringList({"main", "tab_0", "tab_1", "tab_2"}));
 }
 
 // Where the window system does not tell a window's position, the one stored stays as it was.
@@ -430,8 +448,7 @@ void TestProfileStore::storeReportsAFileItCannotUse()
     QSettings settings(fileName, QSettings::IniFormat);
     ProfileStore store(settings);
     QVERIFY(store.load().profiles.isEmpty());
-    const QString folder = QStringLiteral("“%1” is a folder, not a file")
-                                   .arg(QDir::toNativeSeparators(fileName));
+    const QString folder = QStringLiteral("it is a folder, not a file");
     QCOMPARE(store.readProblem(), folder);
     store.save(ProfileStore::Contents());
     QCOMPARE(store.writeOut(), QStringLiteral("The profiles could not be saved to %1: %2.")

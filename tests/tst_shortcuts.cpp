@@ -35,6 +35,7 @@ private slots:
     void keysReach_data();
     void keysReach();
     void controlQClosesTheWindow();
+    void scrollArrowsAreNoTabStops();
 
 private:
     void press(MainWindow &window, int key, Qt::KeyboardModifiers modifiers);
@@ -412,6 +413,26 @@ void TestShortcuts::controlQClosesTheWindow()
     focusTarget(window, QStringLiteral("initial date"))->setFocus();
     press(window, Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!window.isVisible());
+}
+
+// With more tabs than the bar has room for, its scroll arrows show; Tab still goes from About,
+// the last widget, round to the current page's initial date.
+void TestShortcuts::scrollArrowsAreNoTabStops()
+{
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    addTabs(window, 20);
+    showActive(window);
+    const QList<QToolButton *> arrows = window.tabs->tabBar()->findChildren<QToolButton *>(
+            QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(arrows.size(), 2);
+    QTRY_VERIFY(arrows.first()->isVisible());
+    window.about_button->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), window.about_button);
+    press(window, Qt::Key_Tab, {});
+    QTRY_COMPARE(focusName(window), QStringLiteral("initial date"));
+    press(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(focusName(window), QStringLiteral("About"));
 }
 
 QTEST_MAIN(TestShortcuts)

@@ -1,5 +1,6 @@
 #include "editabletabwidget.h"
 #include "mainwindow.h"
+#include "profilestore.h"
 #include "titletabbar.h"
 
 #include <QAccessible>
@@ -280,22 +281,43 @@ void TestTitles::shortTitlesDrawnWhole()
 void TestTitles::longTitlesKeepTheirEnds_data()
 {
     QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<bool>("elided");
 
-    QTest::newRow("words") << longTitle;
-    QTest::newRow("twenty-one characters") << QStringLiteral("Twenty-one characters");
-    QTest::newRow("wide letters") << QString(40, QLatin1Char('W'));
-    QTest::newRow("narrow letters") << QString(40, QLatin1Char('i'));
-    QTest::newRow("ampersands") << QStringLiteral("Tom & Jerry & Spike & Tyke & Butch");
+    // At the first-start width the bar lacks room for the longest; a wider window has it.
+    QTest::newRow("words") << longTitle << 0 << true;
+    QTest::newRow("words, a window wide enough") << longTitle << 1200 << false;
+    QTest::newRow("twenty-one characters") << QStringLiteral("Twenty-one characters") << 0 << false;
+    QTest::newRow("wide letters") << QString(40, QLatin1Char('W')) << 0 << true;
+    QTest::newRow("narrow letters") << QString(40, QLatin1Char('i')) << 0 << false;
+    QTest::newRow("ampersands") << QStringLiteral("Tom & Jerry & Spike & Tyke & Butch & Nibbles")
+                                << 0 << true;
+    QTest::newRow("as long as a title may be")
+            << QString(ProfileStore::MaxTitleLength, QLatin1Char('x')) << 0 << true;
 }
 
-// A longer title is elided in the middle, keeping at least twelve of its characters from its
-// two ends, however wide its letters are; the tool tip holds it whole.
+// A longer title is drawn whole where the bar has room for it. Where it lacks room, the title
+// is elided in the middle, keeping at least twelve of its characters from its two ends, however
+// wide its letters are; the tool tip holds it whole.
 void TestTitles::longTitlesKeepTheirEnds()
 {
     QFETCH(QString, title);
+    QFETCH(int, windowWidth);
+    QFETCH(bool, elided);
 
     const auto window = showProfiles({QStringLiteral("Mum"), title, QStringLiteral("Dad")}, 1);
     QTabBar *bar = window->tabs->tabBar();
+    if (windowWidth > 0) {
+        window->resize(windowWidth, window->height());
+        QTRY_COMPARE(window->width(), windowWidth);
+    }
+    if (!elided) {
+        QTRY_COMPARE(drawnText(bar, 1), bar->tabText(1));
+        QVERIFY(inView(bar, 1));
+        QCOMPARE(drawnText(bar, 0), QStringLiteral("Mum"));
+        QCOMPARE(drawnText(bar, 2), QStringLiteral("Dad"));
+        return;
+    }
     const QString drawn = drawnText(bar, 1).replace(QLatin1String("&&"), QLatin1String("&"));
     // The ellipsis character, or three full stops with a font that has none.
     qsizetype at = drawn.indexOf(ellipsis);

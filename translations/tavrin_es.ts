@@ -68,6 +68,24 @@
     </message>
 </context>
 <context>
+    <name>Anniversary</name>
+    <message>
+        <source>today</source>
+        <translation>hoy</translation>
+    </message>
+    <message>
+        <source>tomorrow</source>
+        <translation>mañana</translation>
+    </message>
+    <message numerus="yes">
+        <source>in %n days</source>
+        <translation>
+            <numerusform>dentro de %n día</numerusform>
+            <numerusform>dentro de %n días</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ClosedProfiles</name>
     <message>
         <source>Re&amp;open Closed Tab</source>
@@ -196,6 +214,10 @@
         <source>About &amp;Qt</source>
         <translation>Acerca de &amp;Qt</translation>
     </message>
+    <message>
+        <source>&amp;Retry</source>
+        <translation>&amp;Reintentar</translation>
+    </message>
 </context>
 <context>
     <name>ProfileListButton</name>
@@ -218,16 +240,20 @@
 <context>
     <name>RetrySaveDialog</name>
     <message>
-        <source>Mend the cause and choose Retry, or choose Discard to close without saving the profiles.</source>
-        <translation>Corrija la causa y elija Reintentar, o elija Descartar para cerrar sin guardar los perfiles.</translation>
-    </message>
-    <message>
         <source>&amp;Retry</source>
         <translation>&amp;Reintentar</translation>
     </message>
     <message>
-        <source>&amp;Discard</source>
-        <translation>&amp;Descartar</translation>
+        <source>Mend the cause and choose Retry. Close Without Saving loses the changes that could not be saved; Cancel keeps the window open.</source>
+        <translation>Corrija la causa y elija Reintentar. Cerrar sin guardar pierde los cambios que no se pudieron guardar; Cancelar deja la ventana abierta.</translation>
+    </message>
+    <message>
+        <source>Close &amp;Without Saving</source>
+        <translation>Cerrar &amp;sin guardar</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancelar</translation>
     </message>
 </context>
 <context>
@@ -235,10 +261,6 @@
     <message>
         <source>The profiles could not be saved to %1: %2.</source>
         <translation>No se pudieron guardar los perfiles en %1: %2.</translation>
-    </message>
-    <message>
-        <source>“%1” is a folder, not a file</source>
-        <translation>«%1» es una carpeta, no un archivo</translation>
     </message>
     <message>
         <source>“%1” is a file, not a folder</source>
@@ -271,6 +293,10 @@
     <message>
         <source>the path is too long</source>
         <translation>la ruta es demasiado larga</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>es una carpeta, no un archivo</translation>
     </message>
 </context>
 <context>

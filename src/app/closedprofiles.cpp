@@ -12,7 +12,7 @@ ClosedProfiles::ClosedProfiles(QWidget *window)
     window->addAction(reopen);
     connect(reopen, &QAction::triggered, this, [this] {
         if (!closed.isEmpty() && roomForMore) {
-            const Closed last = closed.takeLast();
+            const ProfileStore::ClosedProfile last = closed.takeLast();
             update();
             emit reopenRequested(last.profile, last.index);
         }
@@ -30,6 +30,12 @@ void ClosedProfiles::remember(const Profile &profile, int index)
         closed.removeFirst();
     }
     closed.append({profile, index});
+    update();
+}
+
+void ClosedProfiles::restore(const QList<ProfileStore::ClosedProfile> &profiles)
+{
+    closed = profiles.mid(qMax(qsizetype(0), profiles.size() - MaxKept));
     update();
 }
 

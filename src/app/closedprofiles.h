@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profile.h"
+#include "profilestore.h"
 
 #include <QList>
 #include <QObject>
@@ -8,10 +8,10 @@
 class QAction;
 class QWidget;
 
-// The profiles closed during this run, and "Reopen Closed Tab" (Ctrl+Shift+T), which asks for
-// the most recently closed one back, then the one closed before it, and so on. Nothing of it is
-// saved: the next run starts with none. The action is greyed out while nothing is left to reopen
-// or the tab set has no room for another profile.
+// The profiles closed, in this run and (the most recent of them) in earlier ones, and "Reopen
+// Closed Tab" (Ctrl+Shift+T), which asks for the most recently closed one back, then the one
+// closed before it, and so on. The action is greyed out while nothing is left to reopen or the
+// tab set has no room for another profile.
 class ClosedProfiles : public QObject
 {
     Q_OBJECT
@@ -26,6 +26,9 @@ public:
     ~ClosedProfiles() override;
 
     QAction *reopenAction() const { return reopen; }
+    // The profiles kept, the most recently closed last, to be saved and restored.
+    QList<ProfileStore::ClosedProfile> kept() const { return closed; }
+    void restore(const QList<ProfileStore::ClosedProfile> &profiles);
     // The profile of a tab closed at the given index.
     void remember(const Profile &profile, int index);
     void setRoomForMore(bool room);
@@ -35,16 +38,9 @@ signals:
     void reopenRequested(const Profile &profile, int index);
 
 private:
-    struct Closed
-    {
-        Profile profile;
-        // Where its tab was.
-        int index = 0;
-    };
-
     void update();
 
-    QList<Closed> closed;
+    QList<ProfileStore::ClosedProfile> closed;
     QAction *reopen;
     bool roomForMore = true;
 };

@@ -1,7 +1,9 @@
 #include "keyboardnavigation.h"
 
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QWidget>
 
 KeyboardNavigation::KeyboardNavigation(QWidget *window, QTabWidget *tabs,
@@ -29,6 +31,13 @@ KeyboardNavigation::KeyboardNavigation(QWidget *window, QTabWidget *tabs,
 
     auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
     connect(quit, &QShortcut::activated, window, &QWidget::close);
+
+    // The tab bar's scroll arrows are for the mouse; from the keyboard the focused tab bar's
+    // arrow keys reach every tab. As Tab stops they would come after the last widget.
+    for (QToolButton *arrow :
+         tabs->tabBar()->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        arrow->setFocusPolicy(Qt::NoFocus);
+    }
 
     connect(tabs, &QTabWidget::currentChanged, this, &KeyboardNavigation::orderAfterPage);
     orderAfterPage(tabs->currentIndex());

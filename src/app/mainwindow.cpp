@@ -1,8 +1,11 @@
 #include "mainwindow.h"
 
 #include "artwork.h"
+#include "autosave.h"
+#include "clock.h"
 #include "daywatcher.h"
 #include "keyboardnavigation.h"
+#include "messagebar.h"
 #include "profilelistbutton.h"
 #include "reportpane.h"
 #include "retrysavedialog.h"
@@ -108,6 +111,7 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     new_shortcut = new QShortcut(newTabKeys(), this);
     connect(new_shortcut, &QShortcut::activated, this, &MainWindow::addTab);
     auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    tabs->setCloseKey(closeShortcut->key());
     connect(closeShortcut, &QShortcut::activated, this,
             [this] { deleteTab(tabs->currentIndex()); });
     new KeyboardNavigation(this, tabs, {tabs->tabBar(), profilesButton, new_button, about_button});
@@ -130,6 +134,16 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
         }
     });
 
+    // Made before the profiles are restored, so that it hears of the window's first place and
+    // size, which the file may not hold yet.
+    auto_save = new AutoSave(store, this);
+    connect(auto_save, &AutoSave::due, this, &MainWindow::saveSettings);
+    connect(auto_save, &AutoSave::failed, this, &MainWindow::showSaveFailure);
+    connect(auto_save, &AutoSave::mended, this, [this] { save_failure_bar->hide(); });
+    connect(tabs, &QTabWidget::currentChanged, auto_save, &AutoSave::schedule);
+    connect(tabs->tabBar(), &QTabBar::tabMoved, auto_save, &AutoSave::schedule);
+    tabs->setRenamed([this](int) { auto_save->schedule(); });
+
     loadSettings();
     if (tabs->count() <= 0) {
         addTab();
@@ -139,6 +153,7 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
 
 MainWindow::~MainWindow()
 {
+    auto_save->finish();
     if (closing_save == ClosingSave::NotMade) {
         saveSettings();
     }
@@ -153,12 +168,32 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (closing_save == ClosingSave::NotMade) {
         closing = true;
+        auto_save->finish();
         saveSettings();
-        closing_save = RetrySaveDialog::writeOut(store, this) ? ClosingSave::Written
-                                                              : ClosingSave::Discarded;
+        const RetrySaveDialog::Outcome outcome = RetrySaveDialog::writeOut(store, this);
         closing = false;
+        if (outcome == RetrySaveDialog::Outcome::Cancelled) {
+            // The run goes on, and the bar tells what the file still lacks.
+            auto_save->resume();
+            auto_save->saveNow();
+            event->ignore();
+            return;
+        }
+        closing_save = outcome == RetrySaveDialog::Outcome::Written ? ClosingSave::Written
+                                                                    : ClosingSave::Discarded;
     }
     QWidget::closeEvent(event);
+}
+
+void MainWindow::showSaveFailure(const QString &message)
+{
+    if (!save_failure_bar) {
+        save_failure_bar = new MessageBar(tr("&Retry"), this);
+        verticalLayout->insertWidget(verticalLayout->indexOf(tabs), save_failure_bar);
+        connect(save_failure_bar, &MessageBar::buttonClicked, auto_save, &AutoSave::saveNow);
+    }
+    save_failure_bar->setText(message);
+    save_failure_bar->show();
 }
 
 void MainWindow::addTab()
@@ -173,6 +208,7 @@ void MainWindow::addTab()
     // The page's focus proxy, its initial date, is what a new profile is filled in from.
     page->setFocus(Qt::OtherFocusReason);
     updateRoom();
+    auto_save->schedule();
 }
 
 TavrinWidget *MainWindow::newPage()
@@ -184,6 +220,7 @@ TavrinWidget *MainWindow::watched(TavrinWidget *page)
 {
     connect(page, &TavrinWidget::copyReportRequested, this,
             [this, page] { copyReport(tabs->indexOf(page)); });
+    connect(page, &TavrinWidget::initialDateChanged, auto_save, &AutoSave::schedule);
     return page;
 }
 
@@ -210,18 +247,32 @@ void MainWindow::deleteTab(int index)
         tabs->currentWidget()->setFocus(Qt::OtherFocusReason);
     }
     updateRoom();
+    auto_save->schedule();
 }
 
 void MainWindow::reopenTab(const Profile &profile, int closedAt)
 {
+    // The one tab left, when it holds nothing of the user's, stands in for the last one closed:
+    // it gives way to the profile that comes back.
+    if (auto *placeholder = static_cast<TavrinWidget *>(tabs->widget(0));
+        placeholder && tabs->count() == 1 && tabs->tabTitle(0) == tr("New profile")
+        && placeholder->initialDate() == ProfileStore::unsetDate()
+        && placeholder->endDate() == Clock::today()) {
+        tabs->removeTab(0);
+        delete placeholder;
+    }
     TavrinWidget *page = newPage();
     const int index = tabs->insertTab(qMin(closedAt, tabs->count()), page, QString());
     tabs->setTabTitle(index, profile.title);
     page->setInitialDate(profile.initialDate);
-    page->setEndDate(profile.endDate);
+    // One closed in an earlier run comes back, as every restored profile does, counted to today.
+    if (profile.endDate.isValid()) {
+        page->setEndDate(profile.endDate);
+    }
     tabs->setCurrentWidget(page);
     page->setFocus(Qt::OtherFocusReason);
     updateRoom();
+    auto_save->schedule();
 }
 
 void MainWindow::updateRoom()
@@ -274,8 +325,10 @@ void MainWindow::showAbout()
 void MainWindow::loadSettings()
 {
     const ProfileStore::Contents contents = store.load();
+    auto_save->setKept(contents);
     placement->restore(contents.placement);
     profile_count = contents.profileCount;
+    closed_profiles->restore(contents.closedProfiles);
     // Without the key, or with an index no tab has, the first tab stays current.
     const bool currentKept
             = contents.currentTab > 0 && contents.currentTab < contents.profiles.size();
@@ -304,9 +357,10 @@ void MainWindow::saveSettings()
     contents.placement = placement->save();
     contents.profileCount = profile_count;
     contents.currentTab = tabs->currentIndex();
+    contents.closedProfiles = closed_profiles->kept();
     for (int i = 0; i < tabs->count(); ++i) {
         const auto *page = static_cast<TavrinWidget *>(tabs->widget(i));
         contents.profiles.append({tabs->tabTitle(i), page->initialDate(), page->endDate()});
     }
-    store.save(contents);
+    auto_save->save(contents);
 }

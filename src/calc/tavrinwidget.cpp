@@ -48,6 +48,7 @@ void TavrinWidget::build()
     connect(initial_date_edit, &QDateEdit::dateChanged, this,
             qOverload<>(&TavrinWidget::calculateAge));
     connect(end_date_edit, &QDateEdit::dateChanged, this, qOverload<>(&TavrinWidget::calculateAge));
+    connect(initial_date_edit, &QDateEdit::dateChanged, this, &TavrinWidget::initialDateChanged);
 
     // A date the user picks while the end date waits to follow the day is the one that stays.
     connect(end_date_edit, &QDateEdit::dateChanged, this, [this] { followFrom = QDate(); });
@@ -101,7 +102,10 @@ void TavrinWidget::setInitialDate(const QDate &date)
         initial_date_edit->setDate(date);
     } else if (date.isValid()) {
         // As the editor would take it.
-        pendingInitialDate = std::clamp(date, ProfileStore::firstDate(), ProfileStore::lastDate());
+        const QDate taken = std::clamp(date, ProfileStore::firstDate(), ProfileStore::lastDate());
+        if (std::exchange(pendingInitialDate, taken) != taken) {
+            emit initialDateChanged();
+        }
     }
 }
 

@@ -61,6 +61,8 @@ public slots:
 signals:
     // The pane's menu or keys asked for the report to be copied.
     void copyReportRequested();
+    // The initial date changed, by the user or through setInitialDate().
+    void initialDateChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "consoleoutput.h"
 #include "localchannel.h"
+#include "windowactivation.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -227,8 +228,6 @@ QByteArray SingleInstance::answer(const QByteArray &line)
         // compositor with the next request to activate a window, and then forgets it.
         qputenv("XDG_ACTIVATION_TOKEN", token);
     }
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
+    WindowActivation::bringForward(window);
     return reply.toByteArray();
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,42 @@ namespace {
 QString profileGroup(int index)
 {
     return QStringLiteral("tab_%1").arg(index);
+}
+
+// A group of its own, which builds that do not know it never read.
+QString closedGroup()
+{
+    return QStringLiteral("closed_tabs");
+}
+
+// The profile of the group open in the settings.
+Profile readProfile(QSettings &settings)
+{
+    Profile profile;
+    // The INI format reads an unquoted comma as a list's separator: "name=Anna, Bob", as a
+    // hand-edited file has it, comes as two items (a list of values where one begins with "@"),
+    // which would read as no title at all, and be saved so. Its items are put back together as it
+    // was most likely written.
+    const QVariant name = settings.value(QStringLiteral("name"), QString());
+    const bool list
+            = name.typeId() == QMetaType::QStringList || name.typeId() == QMetaType::QVariantList;
+    profile.title = ProfileStore::boundedTitle(list ? name.toStringList().join(QLatin1String(", "))
+                                                    : name.toString());
+    const QDate date
+            = settings.value(QStringLiteral("initial_date"), ProfileStore::unsetDate()).toDate();
+    // What the page's editor makes of it: it ignores a date that is not one, and shows the nearest
+    // it can of one beyond its range.
+    profile.initialDate
+            = date.isValid() ? std::clamp(date, ProfileStore::firstDate(), ProfileStore::lastDate())
+                             : ProfileStore::unsetDate();
+    return profile;
+}
+
+void writeProfile(QSettings &settings, const Profile &profile)
+{
+    settings.setValue(QStringLiteral("name"), profile.title);
+    settings.setValue(QStringLiteral("initial_date"), profile.initialDate);
+    settings.setValue(QStringLiteral("end_date"), profile.endDate);
 }
 
 } // namespace
@@ -40,6 +77,22 @@ QDate ProfileStore::lastDate()
 QDate ProfileStore::unsetDate()
 {
     return QDate(1970, 1, 1);
+}
+
+QString ProfileStore::boundedTitle(const QString &title)
+{
+    if (title.size() <= MaxTitleLength) {
+        return title;
+    }
+    // Only the text up to the limit and the character after it (a surrogate pair at most) are
+    // looked at, so that a huge title costs no more than a short one.
+    const QString head = title.left(MaxTitleLength + 2);
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, head);
+    boundaries.setPosition(MaxTitleLength);
+    if (!boundaries.isAtBoundary()) {
+        boundaries.toPreviousBoundary();
+    }
+    return title.left(qMax<qsizetype>(boundaries.position(), 0));
 }
 
 QString ProfileStore::fileName() const
@@ -69,23 +122,18 @@ ProfileStore::Contents ProfileStore::load()
 
     for (int i = 0; i < count; ++i) {
         settings.beginGroup(profileGroup(i));
-        Profile profile;
-        // The INI format reads an unquoted comma as a list's separator: "name=Anna, Bob", as a
-        // hand-edited file has it, comes as two items (a list of values where one begins with
-        // "@"), which would read as no title at all, and be saved so. Its items are put back
-        // together as it was most likely written.
-        const QVariant name = settings.value(QStringLiteral("name"), QString());
-        const bool list = name.typeId() == QMetaType::QStringList
-                          || name.typeId() == QMetaType::QVariantList;
-        profile.title = list ? name.toStringList().join(QLatin1String(", ")) : name.toString();
-        const QDate date = settings.value(QStringLiteral("initial_date"), unsetDate()).toDate();
-        // What the page's editor makes of it: it ignores a date that is not one, and shows the
-        // nearest it can of one beyond its range.
-        profile.initialDate
-                = date.isValid() ? std::clamp(date, firstDate(), lastDate()) : unsetDate();
+        const Profile profile = readProfile(settings);
         contents.profiles.append(profile);
         settings.endGroup();
     }
+
+    const int closed = qMin(settings.beginReadArray(closedGroup()), int(MaxClosedProfiles));
+    for (int i = 0; i < closed; ++i) {
+        settings.setArrayIndex(i);
+        const int index = settings.value(QStringLiteral("index"), 0).toInt();
+        contents.closedProfiles.append({readProfile(settings), qBound(0, index, MaxProfiles)});
+    }
+    settings.endArray();
     return contents;
 }
 
@@ -106,10 +154,23 @@ void ProfileStore::save(const Contents &contents)
     for (int i = 0; i < contents.profiles.size(); ++i) {
         const Profile &profile = contents.profiles.at(i);
         settings.beginGroup(profileGroup(i));
-        settings.setValue(QStringLiteral("name"), profile.title);
-        settings.setValue(QStringLiteral("initial_date"), profile.initialDate);
-        settings.setValue(QStringLiteral("end_date"), profile.endDate);
+        writeProfile(settings, profile);
         settings.endGroup();
+    }
+
+    // Written whole each time: the list is short, and what was reopened goes.
+    settings.remove(closedGroup());
+    const qsizetype closed = qMin(contents.closedProfiles.size(), qsizetype(MaxClosedProfiles));
+    if (closed > 0) {
+        const qsizetype first = contents.closedProfiles.size() - closed;
+        settings.beginWriteArray(closedGroup(), int(closed));
+        for (qsizetype i = 0; i < closed; ++i) {
+            const ClosedProfile &entry = contents.closedProfiles.at(first + i);
+            settings.setArrayIndex(int(i));
+            writeProfile(settings, entry.profile);
+            settings.setValue(QStringLiteral("index"), entry.index);
+        }
+        settings.endArray();
     }
 }
 

@@ -1,17 +1,53 @@
 #include "editabletabwidget.h"
 
+#include "profilestore.h"
 #include "titletabbar.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QValidator>
+
+namespace {
+
+// Typed or pasted, a title longer than a title may be is cut as it goes in, so that the editor
+// never shows more than the tab will keep.
+class TitleValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &position) const override
+    {
+        if (input.size() > ProfileStore::MaxTitleLength) {
+            input = ProfileStore::boundedTitle(input);
+            position = qMin(position, int(input.size()));
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+#include <utility>
+
+namespace {
+
+QKeySequence renameKey()
+{
+    return QKeySequence(Qt::Key_F2);
+}
+
+} // namespace
 
 EditableTabWidget::EditableTabWidget(QWidget *parent)
     : QTabWidget(parent)
@@ -21,6 +57,7 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
     setTabBar(new TitleTabBar(this));
     line_edit = new QLineEdit(this);
     line_edit->setFrame(false);
+    line_edit->setValidator(new TitleValidator(line_edit));
     // Opened over a tab, it has no label of its own for a screen reader to read.
     line_edit->setAccessibleName(tr("Tab title"));
     connect(line_edit, &QLineEdit::editingFinished, this, &EditableTabWidget::editFinished);
@@ -45,7 +82,7 @@ EditableTabWidget::EditableTabWidget(QWidget *parent)
     });
 
     // Wherever the focus is inside the tab widget: on the tab bar, in a page or the corner widget.
-    auto *renameShortcut = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    auto *renameShortcut = new QShortcut(renameKey(), this);
     renameShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(renameShortcut, &QShortcut::activated, this, [this] { renameTab(currentIndex()); });
 }
@@ -95,9 +132,13 @@ void EditableTabWidget::editFinished()
     // edit ended by the focus moving elsewhere leaves it there.
     const bool focusInEditor = window()->focusWidget() == line_edit;
     line_edit->setVisible(false);
+    const QString before = tabTitle(index);
     setTabTitle(index, line_edit->text());
     if (focusInEditor && currentWidget()) {
         currentWidget()->setFocus(Qt::OtherFocusReason);
+    }
+    if (renamed && tabTitle(index) != before) {
+        renamed(index);
     }
 }
 
@@ -118,14 +159,22 @@ void EditableTabWidget::showTabMenu(int index, QPoint at)
     // menu's code.
     if (!tab_menu) {
         tab_menu = new QMenu(this);
-        connect(tab_menu->addAction(tr("&Rename")), &QAction::triggered, this,
-                [this] { renameTab(indexOf(menu_page)); });
-        connect(tab_menu->addAction(tr("&Close")), &QAction::triggered, this, [this] {
+        QAction *rename = tab_menu->addAction(tr("&Rename"));
+        connect(rename, &QAction::triggered, this, [this] { renameTab(indexOf(menu_page)); });
+        QAction *close = tab_menu->addAction(tr("&Close"));
+        connect(close, &QAction::triggered, this, [this] {
             const int index = indexOf(menu_page);
             if (index != -1) {
                 emit tabCloseRequested(index);
             }
         });
+        // The keys that do the same to the current tab, shown beside the entries. The shortcuts
+        // that take them are the tab widget's and its owner's: these, bound to the menu alone,
+        // never compete with them.
+        for (auto [action, key] : {std::pair(rename, renameKey()), std::pair(close, close_key)}) {
+            action->setShortcut(key);
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
         if (!menu_actions.isEmpty()) {
             tab_menu->addSeparator();
             tab_menu->addActions(menu_actions);
@@ -137,9 +186,22 @@ void EditableTabWidget::showTabMenu(int index, QPoint at)
     tab_menu->popup(tabBar()->mapToGlobal(at));
 }
 
+void EditableTabWidget::setCloseKey(const QKeySequence &key)
+{
+    close_key = key;
+    if (tab_menu) {
+        tab_menu->actions().at(1)->setShortcut(key);
+    }
+}
+
 void EditableTabWidget::addTabMenuAction(QAction *action)
 {
     menu_actions.append(action);
+}
+
+void EditableTabWidget::setRenamed(const std::function<void(int)> &renamed)
+{
+    this->renamed = renamed;
 }
 
 void EditableTabWidget::showCurrentTabMenu()
@@ -155,14 +217,15 @@ QString EditableTabWidget::tabTitle(int index) const
 
 void EditableTabWidget::setTabTitle(int index, const QString &title)
 {
-    QString text = title;
+    const QString bounded = ProfileStore::boundedTitle(title);
+    QString text = bounded;
     // Set on the tab bar itself, which only marks its layout as due; the tab widget would lay
     // out every tab at once, which restoring many profiles pays once per title.
     tabBar()->setTabText(index, text.replace(QLatin1Char('&'), QLatin1String("&&")));
     // A tool tip that looks like markup would be shown as markup.
-    tabBar()->setTabToolTip(index, Qt::mightBeRichText(title)
-                                           ? Qt::convertFromPlainText(title, Qt::WhiteSpaceNoWrap)
-                                           : title);
+    tabBar()->setTabToolTip(index, Qt::mightBeRichText(bounded)
+                                           ? Qt::convertFromPlainText(bounded, Qt::WhiteSpaceNoWrap)
+                                           : bounded);
 }
 
 void EditableTabWidget::tabInserted(int index)
@@ -199,11 +262,60 @@ void EditableTabWidget::followTabMove(int from, int to)
     }
 }
 
+bool EditableTabWidget::isCloseButton(const QObject *object) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (object == tabBar()->tabButton(i, QTabBar::LeftSide)
+            || object == tabBar()->tabButton(i, QTabBar::RightSide)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EditableTabWidget::secondClickAfterClose(const QEvent *event) const
+{
+    if (!close_press_time
+        || (event->type() != QEvent::MouseButtonPress
+            && event->type() != QEvent::MouseButtonDblClick)) {
+        return false;
+    }
+    // The toolkit's own test for a double-click.
+    const auto *mouse = static_cast<const QMouseEvent *>(event);
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    const QPointF moved = mouse->globalPosition() - close_press_at;
+    return mouse->timestamp() - *close_press_time < quint64(hints->mouseDoubleClickInterval())
+           && qAbs(moved.x()) <= hints->mouseDoubleClickDistance()
+           && qAbs(moved.y()) <= hints->mouseDoubleClickDistance();
+}
+
 bool EditableTabWidget::eventFilter(QObject *watched, QEvent *event)
 {
     const bool result = QTabWidget::eventFilter(watched, event);
 
+    const bool click = event->type() == QEvent::MouseButtonPress
+                       || event->type() == QEvent::MouseButtonDblClick;
+    if (click && watched->parent() == tabBar() && isCloseButton(watched)) {
+        if (secondClickAfterClose(event)) {
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *mouse = static_cast<const QMouseEvent *>(event);
+            close_press_time = mouse->timestamp();
+            close_press_at = mouse->globalPosition();
+            static_cast<TitleTabBar *>(tabBar())->keepTabSizes();
+        }
+        return result;
+    }
+
     if (watched == tabBar()) {
+        // The close buttons come and go with the tabs.
+        if (event->type() == QEvent::ChildAdded) {
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+        }
+        if (secondClickAfterClose(event)) {
+            return true;
+        }
         if (event->type() == QEvent::MouseButtonPress) {
             const int pressed
                     = tabBar()->tabAt(static_cast<QMouseEvent *>(event)->position().toPoint());

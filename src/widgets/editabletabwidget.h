@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 #include <QPointer>
 #include <QTabWidget>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -21,6 +23,9 @@ class QMenu;
 // current page, whose focus proxy (if any) picks the widget to receive it. Making another tab
 // current, from the keyboard or by adding one, ends the edit first, as a press on another tab
 // does.
+//
+// A close button takes one click of a double-click: the second, on whatever the closing brought
+// under the pointer, is dropped.
 class EditableTabWidget : public QTabWidget
 {
     Q_OBJECT
@@ -32,8 +37,10 @@ public:
 
     // A tab's title exactly as the user typed it. The tab bar reads "&" as the mark of a
     // keyboard mnemonic, so every title goes in and comes out through these two: "&" shows as
-    // itself and makes no shortcut. Short titles are drawn whole, with the tabs scrolling; a long
-    // one is elided in the middle (see TitleTabBar), and the tab's tool tip shows it whole.
+    // itself and makes no shortcut. A title longer than a title may be is cut as the store's
+    // rule has it (ProfileStore::boundedTitle), here and in the rename editor. Short titles are
+    // drawn whole, with the tabs scrolling; a long one is elided in the middle where the bar
+    // lacks room for it (see TitleTabBar), and the tab's tool tip shows it whole.
     QString tabTitle(int index) const;
     void setTabTitle(int index, const QString &title);
 
@@ -43,6 +50,12 @@ public:
     // An action of the tab set's owner that concerns no one tab (reopening a closed one), shown
     // in every tab's menu too.
     void addTabMenuAction(QAction *action);
+    // Called with the tab's index whenever an edit in place gives a tab another title. (A
+    // function rather than a signal: the class's meta-object has its one slot and nothing else.)
+    void setRenamed(const std::function<void(int)> &renamed);
+
+    // The key with which the owner closes the current tab, shown beside Close in the tab menu.
+    void setCloseKey(const QKeySequence &key);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -62,11 +75,17 @@ private:
     void showTabMenu(int index, QPoint at);
     // The menu of the current tab, at its middle, as the keyboard asks for it.
     void showCurrentTabMenu();
+    bool isCloseButton(const QObject *object) const;
+    // Whether a press or double-click in the tab bar is the second click of a double-click whose
+    // first hit a close button: the tab it closed has made room for another under the pointer.
+    bool secondClickAfterClose(const QEvent *event) const;
 
     QLineEdit *line_edit;
     QMenu *tab_menu = nullptr;
+    QKeySequence close_key;
     // The owner's entries, put below Rename and Close when the menu is made.
     QList<QAction *> menu_actions;
+    std::function<void(int)> renamed;
     // The page whose tab the open menu is for: found again by its page when an action is chosen.
     QPointer<QWidget> menu_page;
     // The tab being edited, kept current while tabs come, go and move; -1 when no edit is open.
@@ -74,4 +93,7 @@ private:
     // The page of the tab being edited, to tell a switch to another tab from the index changes
     // that closing a tab before it makes.
     QPointer<QWidget> edit_page;
+    // The last press on a close button: when and where (in global coordinates).
+    std::optional<quint64> close_press_time;
+    QPointF close_press_at;
 };

@@ -1,5 +1,6 @@
 #include "titletabbar.h"
 
+#include <QEvent>
 #include <QStyleOptionTab>
 
 namespace {
@@ -17,6 +18,20 @@ QString shownText(const QString &text)
         shown.append(text.at(i));
     }
     return shown;
+}
+
+// The first and the last count characters of text, never half of a surrogate pair.
+QString endsOf(const QString &text, qsizetype count)
+{
+    qsizetype left = count;
+    if (text.at(left - 1).isHighSurrogate()) {
+        ++left;
+    }
+    qsizetype right = count;
+    if (text.at(text.size() - right).isLowSurrogate()) {
+        ++right;
+    }
+    return text.left(left) + text.right(right);
 }
 
 bool vertical(QTabBar::Shape shape)
@@ -39,6 +54,11 @@ TitleTabBar::TitleTabBar(QWidget *parent)
 {
     // Connected before the tab bar has any other listener.
     connect(this, &QTabBar::currentChanged, this, &TitleTabBar::currentChangedFirst);
+    connect(this, &QTabBar::tabMoved, this, [this](int from, int to) {
+        if (!kept_sizes.isEmpty()) {
+            kept_sizes.move(from, to);
+        }
+    });
 }
 
 TitleTabBar::~TitleTabBar() = default;
@@ -53,13 +73,64 @@ QString TitleTabBar::drawnText(int index) const
 void TitleTabBar::beginManyInsertions()
 {
     inserting = true;
+    // The toolkit places every close button again at each insertion, asking the style about
+    // each: N tabs would cost N * N questions. They are made once all tabs are in.
+    closeButtonsDue = tabsClosable();
+    setTabsClosable(false);
 }
 
 void TitleTabBar::endManyInsertions()
 {
+    setTabsClosable(closeButtonsDue);
     inserting = false;
     // Marks the layout as out of date, so that the next use lays the tabs out, measured.
     setElideMode(elideMode());
+}
+
+void TitleTabBar::keepTabSizes()
+{
+    if (kept_sizes.isEmpty()) {
+        expanding_before = expanding();
+    }
+    kept_sizes.clear();
+    for (int i = 0; i < count(); ++i) {
+        kept_sizes.append(tabRect(i).size());
+    }
+    // An expanding bar would share the closed tab's room out among the others.
+    setExpanding(false);
+}
+
+void TitleTabBar::releaseTabSizes()
+{
+    if (!kept_sizes.isEmpty()) {
+        kept_sizes.clear();
+        setExpanding(expanding_before);
+    }
+}
+
+bool TitleTabBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::Leave) {
+        releaseTabSizes();
+    }
+    return QTabBar::event(event);
+}
+
+void TitleTabBar::tabInserted(int index)
+{
+    // A tab that comes is no close under the pointer: all are laid out anew.
+    releaseTabSizes();
+    QTabBar::tabInserted(index);
+}
+
+void TitleTabBar::tabRemoved(int index)
+{
+    QTabBar::tabRemoved(index);
+    if (index < kept_sizes.size()) {
+        kept_sizes.removeAt(index);
+        // Laid out again with the sizes in their new places.
+        setElideMode(elideMode());
+    }
 }
 
 void TitleTabBar::initStyleOption(QStyleOptionTab *option, int tabIndex) const
@@ -75,29 +146,30 @@ QSize TitleTabBar::tabSizeHint(int index) const
     if (inserting) {
         return QSize(1, 1);
     }
-    QSize size = QTabBar::tabSizeHint(index);
+    if (index < kept_sizes.size()) {
+        return kept_sizes.at(index);
+    }
+    return QTabBar::tabSizeHint(index);
+}
+
+QSize TitleTabBar::minimumTabSizeHint(int index) const
+{
+    // Kept tabs hold their sizes however little room there is, until the pointer leaves.
+    if (index < kept_sizes.size()) {
+        return kept_sizes.at(index);
+    }
+    // The tab bar scrolls rather than squeezing titles below the room they were given.
+    QSize size = tabSizeHint(index);
     const QString text = tabText(index);
     // The tab bar asks for every tab's size on every layout; most titles are short.
-    if (text.size() <= WholeTitleLength || elideMode() == Qt::ElideNone) {
+    if (inserting || text.size() <= WholeTitleLength || elideMode() == Qt::ElideNone) {
         return size;
     }
     const QString shown = shownText(text);
     if (shown.size() <= WholeTitleLength) {
         return size;
     }
-    // The narrowest width at which eliding keeps the wanted characters, found with the very call
-    // the painting makes; it starts from the width of those characters around the ellipsis.
-    const QFontMetrics metrics = fontMetrics();
-    const int half = KeptCharacters / 2;
-    int width = metrics.horizontalAdvance(shown.left(half) + QChar(0x2026) + shown.right(half));
-    for (;;) {
-        const QString elided = metrics.elidedText(text, elideMode(), width, Qt::TextShowMnemonic);
-        if (elided == text || shownText(elided).size() > KeptCharacters) {
-            break;
-        }
-        ++width;
-    }
-    const int saved = metrics.size(Qt::TextShowMnemonic, text).width() - width;
+    const int saved = fontMetrics().size(Qt::TextShowMnemonic, text).width() - keptWidth(shown);
     if (saved > 0) {
         if (vertical(shape())) {
             size.rheight() -= saved;
@@ -108,8 +180,20 @@ QSize TitleTabBar::tabSizeHint(int index) const
     return size;
 }
 
-QSize TitleTabBar::minimumTabSizeHint(int index) const
+int TitleTabBar::keptWidth(const QString &shown) const
 {
-    // The tab bar scrolls rather than squeezing titles below the room they were given.
-    return tabSizeHint(index);
+    // Eliding in the middle keeps as much of each end as fits, measured from the ends, so the
+    // ends alone elide as the whole title does: the width is found on them, whatever the
+    // title's length, starting from that of the wanted characters around the ellipsis.
+    const int half = KeptCharacters / 2;
+    const QString ends = endsOf(shown, half + 2);
+    const QFontMetrics metrics = fontMetrics();
+    int width = metrics.horizontalAdvance(endsOf(shown, half).insert(half, QChar(0x2026)));
+    for (;;) {
+        const QString elided = metrics.elidedText(ends, elideMode(), width);
+        if (elided == ends || elided.size() > KeptCharacters) {
+            return width;
+        }
+        ++width;
+    }
 }

@@ -4,9 +4,11 @@
 
 // A tab bar that keeps its titles readable. Qt's own tab bar, once its tabs no longer fit,
 // shrinks every one of them down to its first and last letter before it starts to scroll; this
-// one scrolls instead. A title of up to WholeTitleLength characters always has room to be drawn
-// whole. A longer one gets the room of its first and last KeptCharacters / 2 characters and is
-// elided in the middle (the tab widget's elide mode), so a glance still tells profiles apart.
+// one scrolls instead. Every tab asks for the room of its whole title, and a title is elided
+// (in the middle, the tab widget's elide mode) only where the bar lacks that room. Even then a
+// title of up to WholeTitleLength characters is drawn whole, and a longer one keeps the room
+// of its first and last KeptCharacters / 2 characters, so a glance still tells profiles apart;
+// below that the tabs scroll. Sizing a tab costs time in proportion to its title's length.
 // The tab bar itself keeps the current tab scrolled into view.
 class TitleTabBar : public QTabBar
 {
@@ -29,16 +31,33 @@ public:
     void beginManyInsertions();
     void endManyInsertions();
 
+    // After a tab is closed with the pointer, the others keep the sizes they have, neither growing
+    // into its room nor shrinking back from an expanded bar, until the pointer leaves the bar: as
+    // in tabbed browsers, what lies under the pointer moves no more than the closing makes it.
+    void keepTabSizes();
+
 signals:
     // A tab became current. Told before currentChanged reaches anyone else, the tab widget
     // that then shows the tab's page among them.
     void currentChangedFirst(int index);
 
 protected:
+    bool event(QEvent *event) override;
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;
     void initStyleOption(QStyleOptionTab *option, int tabIndex) const override;
 
 private:
+    // The narrowest text width at which eliding keeps the wanted characters of a title as shown.
+    int keptWidth(const QString &shown) const;
+    void releaseTabSizes();
+
     bool inserting = false;
+    // Whether the tabs get close buttons once the many insertions are done.
+    bool closeButtonsDue = false;
+    // The sizes kept, by index, while the pointer stays on the bar after a close; empty otherwise.
+    QList<QSize> kept_sizes;
+    bool expanding_before = true;
 };
