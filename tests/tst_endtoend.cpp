@@ -1,3 +1,4 @@
+#include "localchannel.h"
 #include "mainwindow.h"
 #include "messagebar.h"
 #include "singleinstance.h"
@@ -1260,6 +1261,14 @@ void TestEndToEnd::firstFrozen()
                     .save(artefactDir + QStringLiteral("/endtoend-no-answer.png")));
     QVERIFY(isStopped(frozen));
     QCOMPARE(::kill(frozen, SIGCONT), 0);
+    // Once the first answers a request of the test's, it has also taken those that waited while
+    // it was stopped, and brought its window forward for each: none can take the focus from the
+    // dialog after this.
+    QByteArray answer;
+    QCOMPARE(LocalChannel::ask(SingleInstance::serverName(
+                                       home.filePath(QStringLiteral(".tavrin/tavrin.ini"))),
+                               "bring-forward", 20000, &answer),
+             LocalChannel::Outcome::Answered);
     // Try Again is the default.
     run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
                   QStringLiteral("key"), QStringLiteral("Return")});
