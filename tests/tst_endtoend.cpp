@@ -1,3 +1,4 @@
+#include "datetext.h"
 #include "localchannel.h"
 #include "mainwindow.h"
 #include "messagebar.h"
@@ -107,6 +108,8 @@ private slots:
     void personAtWork();
     void endedBySignal_data();
     void endedBySignal();
+    void typedDateKept_data();
+    void typedDateKept();
     void unwritableSettings_data();
     void unwritableSettings();
     void maximizedComesBack();
@@ -200,6 +203,8 @@ private:
     // The middle of the place a third tab takes in a window of new profiles, which is empty
     // while there are fewer.
     QRect thirdTab;
+    // Where the first profile's initial date lies in the window.
+    QRect firstInitialDate;
 };
 
 void TestEndToEnd::initTestCase()
@@ -226,6 +231,8 @@ void TestEndToEnd::initTestCase()
     newButton->click();
     QCoreApplication::processEvents();
     const QRect tab = oracle.tabs->tabBar()->tabRect(2);
+    const QWidget *editor = page(oracle, 0)->initial_date_edit;
+    firstInitialDate = QRect(editor->mapTo(&oracle, QPoint()), editor->size());
     thirdTab = QRect(oracle.tabs->tabBar()->mapTo(&oracle, tab.topLeft()), tab.size())
                        .marginsRemoved(QMargins(tab.width() / 4, tab.height() / 4, tab.width() / 4,
                                                 tab.height() / 4));
@@ -605,6 +612,52 @@ void TestEndToEnd::endedBySignal()
         QCOMPARE(::kill(pid_t(tavrin.processId()), number), 0);
     }
     endsSavingThreeProfiles(tavrin, home.path(), "the program did not end on the signal");
+}
+
+// A date typed without Return or Tab, then the program ended: the date is saved as typed.
+void TestEndToEnd::typedDateKept_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("the window's close button") << QStringLiteral("close button");
+    QTest::newRow("Ctrl+Q") << QStringLiteral("ctrl+q");
+    QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM");
+}
+
+void TestEndToEnd::typedDateKept()
+{
+    QFETCH(QString, ending);
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    QProcess tavrin;
+    const QString window = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    // The new profile's initial date has the focus. Its year could still take a digit, so
+    // the date is taken only when the typing ends.
+    const QImage before = grabWindowUntil(window, isPainted).copy(firstInitialDate);
+    run(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                  QStringLiteral("12/25/60")});
+    // A signal does not queue behind the keys as X events do.
+    const auto typed = [&](const QImage &shot) {
+        return shot.copy(firstInitialDate) != before;
+    };
+    QVERIFY2(typed(grabWindowUntil(window, typed)), "the typed date did not show");
+    if (ending == QLatin1String("close button")) {
+        closeAndWait(tavrin, window);
+    } else if (ending == QLatin1String("ctrl+q")) {
+        keys({ending});
+        QVERIFY2(tavrin.waitForFinished(20000), "Ctrl+Q did not end the program");
+    } else {
+        QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
+        QVERIFY2(tavrin.waitForFinished(20000), "the program did not end on the signal");
+    }
+    QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tavrin.exitCode(), 0);
+
+    const int last = DateText::systemLastTwoDigitYear();
+    const int year = last - (last - 60 + 100) % 100;
+    QSettings saved(home.filePath(QStringLiteral(".tavrin/tavrin.ini")), QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("tab_0/initial_date")).toDate(), QDate(year, 12, 25));
 }
 
 // A home where the settings cannot be written: the program starts and works, says at its end

@@ -218,6 +218,14 @@
         <source>&amp;Retry</source>
         <translation>&amp;Reintentar</translation>
     </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Versión %1</translation>
+    </message>
+    <message>
+        <source>All rights reserved.</source>
+        <translation>Todos los derechos reservados.</translation>
+    </message>
 </context>
 <context>
     <name>ProfileListButton</name>

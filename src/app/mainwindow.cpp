@@ -224,9 +224,9 @@ TavrinWidget *MainWindow::watched(TavrinWidget *page)
     return page;
 }
 
-void MainWindow::copyReport(int index) const
+void MainWindow::copyReport(int index)
 {
-    if (const auto *page = qobject_cast<const TavrinWidget *>(tabs->widget(index))) {
+    if (auto *page = qobject_cast<TavrinWidget *>(tabs->widget(index))) {
         page->copyReport(tabs->tabTitle(index));
     }
 }
@@ -237,7 +237,13 @@ void MainWindow::deleteTab(int index)
     if (!page) {
         return;
     }
-    closed_profiles->remember({tabs->tabTitle(index), page->initialDate(), page->endDate()}, index);
+    // A date typed but not confirmed is what the user sees, and so what comes back.
+    page->takeTypedDates();
+    // A tab that holds nothing of the user's is not worth one of the places kept for reopening.
+    if (!isUntouched(index)) {
+        closed_profiles->remember({tabs->tabTitle(index), page->initialDate(), page->endDate()},
+                                  index);
+    }
     tabs->removeTab(index);
     delete page;
     if (tabs->count() <= 0) {
@@ -254,10 +260,8 @@ void MainWindow::reopenTab(const Profile &profile, int closedAt)
 {
     // The one tab left, when it holds nothing of the user's, stands in for the last one closed:
     // it gives way to the profile that comes back.
-    if (auto *placeholder = static_cast<TavrinWidget *>(tabs->widget(0));
-        placeholder && tabs->count() == 1 && tabs->tabTitle(0) == tr("New profile")
-        && placeholder->initialDate() == ProfileStore::unsetDate()
-        && placeholder->endDate() == Clock::today()) {
+    if (tabs->count() == 1 && isUntouched(0)) {
+        QWidget *placeholder = tabs->widget(0);
         tabs->removeTab(0);
         delete placeholder;
     }
@@ -275,6 +279,13 @@ void MainWindow::reopenTab(const Profile &profile, int closedAt)
     auto_save->schedule();
 }
 
+bool MainWindow::isUntouched(int index) const
+{
+    const auto *page = static_cast<const TavrinWidget *>(tabs->widget(index));
+    return tabs->tabTitle(index) == tr("New profile")
+           && page->initialDate() == ProfileStore::unsetDate() && page->endDate() == Clock::today();
+}
+
 void MainWindow::updateRoom()
 {
     const bool room = tabs->count() < MaxRestoredProfiles;
@@ -287,9 +298,9 @@ void MainWindow::updateRoom()
     closed_profiles->setRoomForMore(room);
 }
 
-// The program's own notice, then the toolkit's and its licence, as the LGPL asks of a program
-// that shows copyright notices; "About Qt" opens the toolkit's own box, with its terms. On
-// Windows the licences shipped with the program are a click away.
+// The program's name and version and its own notice, then the toolkit's and its licence, as the
+// LGPL asks of a program that shows copyright notices; "About Qt" opens the toolkit's own box, with
+// its terms. On Windows the licences shipped with the program are a click away.
 void MainWindow::showAbout()
 {
     QString notices = tr("Tavrin uses the Qt toolkit, version %1, under the GNU Lesser General "
@@ -303,10 +314,10 @@ void MainWindow::showAbout()
                                       .toString(QUrl::FullyEncoded));
 #endif
     QMessageBox box(QMessageBox::Information, aboutTitle(),
-                    QStringLiteral("<b>Tavrin</b><br>"
-                                   "&copy; 2026 Tavrin Works<br>"
-                                   "All rights reserved.<br><br>")
-                            + notices
+                    QStringLiteral("<b>Tavrin</b><br>")
+                            + tr("Version %1").arg(QStringLiteral(TAVRIN_RELEASE_VERSION))
+                            + QStringLiteral("<br>&copy; 2026 Tavrin Works<br>")
+                            + tr("All rights reserved.") + QStringLiteral("<br><br>") + notices
                             + QStringLiteral("<br><br>"
                                              "<a href=\"https://www.tavrinworks.org/tavrin/\">"
                                              "www.tavrinworks.org/tavrin/</a>"),
@@ -359,7 +370,8 @@ void MainWindow::saveSettings()
     contents.currentTab = tabs->currentIndex();
     contents.closedProfiles = closed_profiles->kept();
     for (int i = 0; i < tabs->count(); ++i) {
-        const auto *page = static_cast<TavrinWidget *>(tabs->widget(i));
+        auto *page = static_cast<TavrinWidget *>(tabs->widget(i));
+        page->takeTypedDates();
         contents.profiles.append({tabs->tabTitle(i), page->initialDate(), page->endDate()});
     }
     auto_save->save(contents);

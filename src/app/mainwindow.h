@@ -59,8 +59,10 @@ private:
     // A new page, and a page given, whose pane's Copy Report copies its tab's report.
     TavrinWidget *newPage();
     TavrinWidget *watched(TavrinWidget *page);
-    void copyReport(int index) const;
+    void copyReport(int index);
     void reopenTab(const Profile &profile, int closedAt);
+    // Whether the tab holds nothing of the user's: a new profile's title and dates as made.
+    bool isUntouched(int index) const;
     // Greys out what would make a profile past the limit, and says why.
     void updateRoom();
     // The bar above the tabs while saves as you go fail, with the message of the last.

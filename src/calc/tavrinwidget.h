@@ -34,9 +34,14 @@ public:
     void setInitialDate(const QDate &date);
     void setEndDate(const QDate &date);
 
-    // Puts the whole report on the clipboard, as plain text and as HTML: the profile's title,
-    // the two dates as the editors show them, then the report counted from today.
-    void copyReport(const QString &title) const;
+    // Takes the dates that the editors' texts being typed spell, and leaves the texts as typed;
+    // a text that spells no date keeps its editor's date.
+    void takeTypedDates();
+
+    // Puts the whole page on the clipboard, as plain text and as HTML: the profile's title, the
+    // two dates as the editors show them, then what the pane shows, counted from today. Dates
+    // being typed are taken first.
+    void copyReport(const QString &title);
 
     // The breakdown, the next anniversary and the countdown of PeriodBreakdown.
     static QMap<int, QString> breakDownPeriod(const QDate &initial, const QDate &end,
@@ -68,6 +73,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Whether the pane shows a report, or would once the page is made.
+    bool showsReport() const;
     bool endDateCalendarOpen() const;
     void moveEndDateToToday();
     void endDateCalendarClosed();
