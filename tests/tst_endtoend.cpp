@@ -1,4 +1,5 @@
 #include "datetext.h"
+#include "localchannel.h"
 #include "mainwindow.h"
 #include "messagebar.h"
 #include "singleinstance.h"
@@ -23,8 +24,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // The built program in a real X session, used the way a person uses it: a window manager runs
@@ -55,6 +61,21 @@ QMap<QString, QByteArray> snapshot(const QString &root)
         files.insert(QDir(root).relativeFilePath(path), content);
     }
     return files;
+}
+
+// The processor time the process has used so far, in milliseconds.
+qint64 processorTime(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    // User and system time are the 14th and 15th fields; the second is the command name, in
+    // parentheses, which may hold spaces.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const qint64 ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    return ticks * 1000 / ::sysconf(_SC_CLK_TCK);
 }
 
 // Whether every thread of the process is stopped by a signal, as the kernel reports it.
@@ -105,6 +126,8 @@ private slots:
     void leftBehind_data();
     void leftBehind();
     void firstFrozen();
+    void lockOfAnotherComputer();
+    void flooded();
     void reopenAndRename();
     void profileLimit();
     void retryAfterMending_data();
@@ -132,7 +155,8 @@ private:
     void prepare(QProcess &tavrin, const QString &home, const QString &workDir,
                  const QProcessEnvironment &extra = QProcessEnvironment());
     // Starts the program while another runs on the same home, and waits for its end.
-    void startAgain(QProcess &second, const QString &home, const QString &workDir);
+    void startAgain(QProcess &second, const QString &home, const QString &workDir,
+                    const QProcessEnvironment &extra = QProcessEnvironment());
     // Keys pressed in the active window, 100 ms apart. The program takes them in the order the
     // X server sends its events, so what comes to it by X after them finds them done.
     void keys(const QStringList &keys);
@@ -244,9 +268,10 @@ void TestEndToEnd::prepare(QProcess &tavrin, const QString &home, const QString 
     tavrin.setProcessChannelMode(QProcess::ForwardedOutputChannel);
 }
 
-void TestEndToEnd::startAgain(QProcess &second, const QString &home, const QString &workDir)
+void TestEndToEnd::startAgain(QProcess &second, const QString &home, const QString &workDir,
+                              const QProcessEnvironment &extra)
 {
-    prepare(second, home, workDir);
+    prepare(second, home, workDir, extra);
     second.start(tavrinPath, {});
     if (!second.waitForFinished(20000)) {
         second.kill();
@@ -1210,9 +1235,10 @@ void TestEndToEnd::leftBehind()
     QVERIFY(!QFileInfo::exists(socket));
 }
 
-// A running program that does not answer (stopped here) is not joined by a second window: the
-// second start gives up after a few seconds and says so. The command line's answers need no
-// one and come at once.
+// A running program that does not answer (stopped here) is not joined by a second window: after
+// a few seconds the second start says so, on standard error where it shows no window, and in a
+// dialog on the screen, whose Try Again hands over once the first answers again. The command
+// line's answers need no one and come at once.
 void TestEndToEnd::firstFrozen()
 {
     QTemporaryDir home;
@@ -1253,7 +1279,9 @@ void TestEndToEnd::firstFrozen()
 
     QProcess second;
     clock.restart();
-    startAgain(second, home.path(), workDir.path());
+    QProcessEnvironment headless;
+    headless.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    startAgain(second, home.path(), workDir.path(), headless);
     const qint64 waited = clock.elapsed();
     // Whatever the second start did, what it said and whether the first stayed frozen tell why.
     const QString errors = QString::fromLocal8Bit(second.readAllStandardError());
@@ -1276,8 +1304,144 @@ void TestEndToEnd::firstFrozen()
              qPrintable(errors));
     QCOMPARE(visibleWindows(), QStringList {window});
 
+    QProcess asking;
+    prepare(asking, home.path(), workDir.path());
+    asking.start(tavrinPath, {});
+    QVERIFY(asking.waitForStarted());
+    const QString dialog = waitForWindow(asking, 60000);
+    QVERIFY2(!dialog.isEmpty(), "no dialog about the first that does not answer appeared");
+    QVERIFY(grabWindowUntil(dialog, isPainted)
+                    .save(artefactDir + QStringLiteral("/endtoend-no-answer.png")));
+    QVERIFY(isStopped(frozen));
     QCOMPARE(::kill(frozen, SIGCONT), 0);
+    // Once the first answers a request of the test's, it has also taken those that waited while
+    // it was stopped, and brought its window forward for each: none can take the focus from the
+    // dialog after this.
+    QByteArray answer;
+    QCOMPARE(LocalChannel::ask(SingleInstance::serverName(
+                                       home.filePath(QStringLiteral(".tavrin/tavrin.ini"))),
+                               "bring-forward", 20000, &answer),
+             LocalChannel::Outcome::Answered);
+    // Try Again is the default.
+    run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
+                  QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY2(asking.waitForFinished(20000), "the start did not hand over after Try Again");
+    QCOMPARE(asking.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(asking.exitCode(), 0);
+    // The dialog's window may still be going when the search looks at it.
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(), QStringList {window}, 20000);
     closeAndWait(first, window);
+}
+
+// A lock written on another computer, as in a home shared over the network, cannot be judged:
+// the start asks, and takes it over only once the user has chosen Take Over and confirmed it.
+// Then the start goes on as a first one, and its end leaves no lock.
+void TestEndToEnd::lockOfAnotherComputer()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".tavrin"))));
+    const QString lock = home.filePath(QStringLiteral(".tavrin/running.lock"));
+    const QByteArray foreign = "4242\ntavrin\nelsewhere.example\n";
+    writeFile(lock, foreign);
+
+    QProcess tavrin;
+    prepare(tavrin, home.path(), workDir.path());
+    tavrin.start(tavrinPath, {});
+    QVERIFY(tavrin.waitForStarted());
+    const QString question = waitForWindow(tavrin, 60000);
+    QVERIFY2(!question.isEmpty(), "no dialog about the lock appeared");
+    QVERIFY(grabWindowUntil(question, isPainted)
+                    .save(artefactDir + QStringLiteral("/endtoend-other-computer.png")));
+    QCOMPARE(readFile(lock), foreign);
+    run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), question,
+                  QStringLiteral("key"), QStringLiteral("alt+t")});
+    const QString confirmation = waitForWindow(tavrin, 60000, question);
+    QVERIFY2(!confirmation.isEmpty(), "no confirmation of the take-over appeared");
+    QCOMPARE(readFile(lock), foreign);
+    run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), confirmation,
+                  QStringLiteral("key"), QStringLiteral("alt+t")});
+
+    QTRY_VERIFY_WITH_TIMEOUT(
+            readFile(lock).startsWith(QByteArray::number(tavrin.processId()) + '\n'), 20000);
+    QVERIFY(waitForServer(home.path(), 20000));
+    const QString window = waitForWindow(tavrin, 60000, confirmation);
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared after the take-over");
+    closeAndWait(tavrin, window);
+    QVERIFY(!QFileInfo::exists(lock));
+}
+
+// Two hundred connections to the server that say nothing and stay open, as a broken or
+// hostile program of the same user may hold, with sixteen files left to the program: the user
+// adds two profiles and closes the window, and they are saved. The program meanwhile spends
+// little of the processor's time.
+void TestEndToEnd::flooded()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    QProcess tavrin;
+    const QString window = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    const pid_t pid = pid_t(tavrin.processId());
+
+    // Room for sixteen more files: the connections the server holds must leave some to the
+    // window and the save. The system gives a new file the lowest free number, and refuses
+    // numbers from the limit on.
+    QList<int> numbers;
+    const QStringList files
+            = QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                      .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &file : files) {
+        numbers.append(file.toInt());
+    }
+    int room = 0;
+    for (int number = 0;; ++number) {
+        if (!numbers.contains(number) && ++room == 16) {
+            room = number + 1;
+            break;
+        }
+    }
+    rlimit limit = {};
+    QCOMPARE(::prlimit(pid, RLIMIT_NOFILE, nullptr, &limit), 0);
+    const rlimit lowered = {rlim_t(room), limit.rlim_max};
+    QCOMPARE(::prlimit(pid, RLIMIT_NOFILE, &lowered, nullptr), 0);
+
+    const qint64 timeBefore = processorTime(pid);
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray path = QFile::encodeName(
+            SingleInstance::serverName(home.filePath(QStringLiteral(".tavrin/tavrin.ini"))));
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    QList<int> peers;
+    const auto closePeers = qScopeGuard([&peers] {
+        for (const int peer : peers) {
+            ::close(peer);
+        }
+    });
+    const QDeadlineTimer deadline(60000);
+    while (peers.size() < 200) {
+        const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        QVERIFY(peer != -1);
+        // The server's queue is full until it takes or turns away the waiting ones.
+        while (::connect(peer, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+            QVERIFY2(errno == EAGAIN && !deadline.hasExpired(), strerror(errno));
+            QTest::qWait(1);
+        }
+        peers.append(peer);
+    }
+
+    addTwoProfiles(window);
+    const qint64 spent = processorTime(pid) - timeBefore;
+    QVERIFY2(spent < clock.elapsed() / 2,
+             qPrintable(QStringLiteral("%1 ms of the processor in %2 ms")
+                                .arg(spent)
+                                .arg(clock.elapsed())));
+    run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-c"), window});
+    endsSavingThreeProfiles(tavrin, home.path(), "the program did not end after the close request");
 }
 
 // Ctrl+W twice, Ctrl+Shift+T twice: both profiles come back where they were, with their
