@@ -5,22 +5,53 @@
 // N = 10, so that growth worse than linear shows. T(N) includes the window's own cost, which hides
 // some growth as N rises, so the time a profile adds to the window alone (an empty settings file),
 // (T(N) - T(0)) / N, is shown as well.
+// Then the most profiles with titles of 20,000 characters, as a paste or a hand-edited file may
+// leave them, and with the longest titles the program keeps, against the same with short titles,
+// the window shown and drawn once: a hidden window neither sizes its tabs nor elides their titles.
+// And one tab of a bar sized and drawn with such a title, and with the longest title the program
+// keeps, against a short one, and per character against one of 2,000 characters, the short one's
+// time taken off both, so that growth worse than linear shows.
 //   bench_profiles [Google Benchmark flags]
 
 #include "mainwindow.h"
 #include "pairedclock.h"
 #include "profilesettings.h"
+#include "profilestore.h"
 #include "tablereporter.h"
 #include "tavrinwidget.h"
+#include "titletabbar.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QPixmap>
 #include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
 
 const int sizes[] = {0, 1, 10, 100, MainWindow::MaxRestoredProfiles};
+const qsizetype longTitle = 20000;
+
+// Restores the window from a fresh copy of model and saves it again, timed as piece; shown, the
+// window is also laid out and drawn once, off screen.
+void timeRestore(PairedClock &clock, const std::string &piece, const QString &model, bool shown)
+{
+    // A fresh file each time: the toolkit keeps a file it read in a cache, and a real start reads
+    // the file from disk.
+    static int serial = 0;
+    const QString fileName = QStringLiteral("%1.%2.ini").arg(model).arg(++serial);
+    QFile::copy(model, fileName);
+    clock.time(piece, [&fileName, shown] {
+        QSettings settings(fileName, QSettings::IniFormat);
+        MainWindow window(&settings);
+        static_cast<TavrinWidget *>(window.tabs->currentWidget())->build();
+        if (shown) {
+            window.show();
+            window.grab();
+        }
+    });
+    QFile::remove(fileName);
+}
 
 // Every iteration restores and saves each size once, in turn (PairedClock).
 void restore(benchmark::State &state)
@@ -32,19 +63,55 @@ void restore(benchmark::State &state)
         writeProfileSettings(models.constLast(), profiles);
     }
     PairedClock clock(state);
-    int serial = 0;
     for (auto _ : state) {
         for (qsizetype i = 0; i < models.size(); ++i) {
-            // A fresh file each time: the toolkit keeps a file it read in a cache, and a real
-            // start reads the file from disk.
-            const QString fileName = dir.filePath(QStringLiteral("%1.ini").arg(++serial));
-            QFile::copy(models.at(i), fileName);
-            clock.time(std::to_string(sizes[i]), [&fileName] {
-                QSettings settings(fileName, QSettings::IniFormat);
-                MainWindow window(&settings);
-                static_cast<TavrinWidget *>(window.tabs->currentWidget())->build();
+            timeRestore(clock, std::to_string(sizes[i]), models.at(i), false);
+        }
+    }
+    clock.finish();
+}
+
+void restoreLongTitles(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString shortModel = dir.filePath(QStringLiteral("short.ini"));
+    writeProfileSettings(shortModel, MainWindow::MaxRestoredProfiles);
+    const QString longModel = dir.filePath(QStringLiteral("long.ini"));
+    writeProfileSettings(longModel, MainWindow::MaxRestoredProfiles, longTitle);
+    const QString keptModel = dir.filePath(QStringLiteral("kept.ini"));
+    writeProfileSettings(keptModel, MainWindow::MaxRestoredProfiles, ProfileStore::MaxTitleLength);
+    PairedClock clock(state);
+    for (auto _ : state) {
+        timeRestore(clock, "short", shortModel, true);
+        timeRestore(clock, "long", longModel, true);
+        timeRestore(clock, "kept", keptModel, true);
+    }
+    clock.finish();
+}
+
+// The bar as the tab widget sets it up, narrower than a long title, so that it is elided. Setting
+// the text lays the shown bar out again, measuring the tab afresh.
+void tabTitle(benchmark::State &state)
+{
+    TitleTabBar bar;
+    bar.setElideMode(Qt::ElideMiddle);
+    bar.addTab(profileTitle(0));
+    bar.resize(400, bar.sizeHint().height());
+    bar.show();
+    QPixmap pixmap(bar.size());
+    const std::pair<std::string, QString> titles[]
+            = {{"short", profileTitle(0)},
+               {"kept", profileTitle(0, ProfileStore::MaxTitleLength)},
+               {"2000", profileTitle(0, 2000)},
+               {"20000", profileTitle(0, longTitle)}};
+    PairedClock clock(state);
+    for (auto _ : state) {
+        for (const auto &[piece, title] : titles) {
+            clock.time(piece, [&bar, &pixmap, &title = title] {
+                bar.setTabText(0, title);
+                benchmark::DoNotOptimize(bar.sizeHint());
+                bar.render(&pixmap);
             });
-            QFile::remove(fileName);
         }
     }
     clock.finish();
@@ -53,6 +120,8 @@ void restore(benchmark::State &state)
 } // namespace
 
 BENCHMARK(restore);
+BENCHMARK(restoreLongTitles);
+BENCHMARK(tabTitle);
 
 int main(int argc, char *argv[])
 {
@@ -75,5 +144,20 @@ int main(int argc, char *argv[])
                       "restore/" + std::to_string(profiles), double(profiles), "restore/10", 10,
                       QStringLiteral("us"), 0, "restore/0"});
     }
+    lines.append({QStringLiteral("restore + save, shown, %1 profiles, long titles against short")
+                          .arg(MainWindow::MaxRestoredProfiles),
+                  "restoreLongTitles/long", 1, "restoreLongTitles/short", 1, QStringLiteral("ms"),
+                  1.5});
+    lines.append(
+            {QStringLiteral("restore + save, shown, %1 profiles, longest titles kept against short")
+                     .arg(MainWindow::MaxRestoredProfiles),
+             "restoreLongTitles/kept", 1, "restoreLongTitles/short", 1, QStringLiteral("ms")});
+    lines.append({QStringLiteral("tab sized and drawn, 20,000 characters against short"),
+                  "tabTitle/20000", 1, "tabTitle/short", 1, QStringLiteral("us")});
+    lines.append({QStringLiteral("tab sized and drawn, longest title kept against short"),
+                  "tabTitle/kept", 1, "tabTitle/short", 1, QStringLiteral("us")});
+    lines.append({QStringLiteral("tab sized and drawn, added per character, 20,000 against 2,000"),
+                  "tabTitle/20000", double(longTitle), "tabTitle/2000", 2000, QStringLiteral("ns"),
+                  0, "tabTitle/short"});
     return runBenchmarks(argc, argv, lines);
 }

@@ -33,6 +33,11 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     [[ $names == *",$library,"* ]] || fail "Depends lacks $library: $depends"
 done
 
+# The package's summary is the one of the menu entry and the metainfo.
+summary=$(sed -n 's/^Comment=//p' "$build/packaging/$id.desktop")
+[ "$(dpkg-deb -f "$deb" Description | head -n 1)" = "$summary" ] \
+    || fail "the package's summary is not '$summary'"
+
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [ "$recommends" = qt6-translations-l10n ] || fail "Recommends: $recommends"
 

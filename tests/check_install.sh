@@ -84,6 +84,26 @@ done
 [ -n "$(xpath 'string(/component/requires/display_length[@compare="ge"])')" ] \
     || fail "metainfo states no display size"
 
+# One summary everywhere: the metainfo's, the menu entry's comment, the manual page's NAME line
+# (begun in lower case) and the Windows shortcut's, in English and where they have it in Spanish.
+summary=$(xpath 'string(/component/summary[not(@xml:lang)])')
+summary_es=$(xpath 'string(/component/summary[@xml:lang="es"])')
+[ -n "$summary" ] && [ -n "$summary_es" ] || fail "metainfo lacks a summary in English or Spanish"
+[ "$(sed -n 's/^Comment=//p' "$desktop")" = "$summary" ] || fail "desktop entry's Comment is not '$summary'"
+[ "$(sed -n 's/^Comment\[es\]=//p' "$desktop")" = "$summary_es" ] \
+    || fail "desktop entry's Comment[es] is not '$summary_es'"
+name_line=$(zcat "$manual" | sed -n '/^\.SH NAME/{n;p;}')
+[ "$name_line" = "tavrin \\- ${summary,}" ] || fail "manual page's NAME line: $name_line"
+nsis=$(dirname "$0")/../packaging/windows/tavrin.nsi
+grep -qx "LangString SHORTCUT_COMMENT \${LANG_ENGLISH} \"$summary\"" "$nsis" \
+    && grep -qx "LangString SHORTCUT_COMMENT \${LANG_SPANISH} \"$summary_es\"" "$nsis" \
+    || fail "the Windows shortcut's comment is not the summary"
+# A Spanish software centre shows a Spanish description.
+[ "$(xpath 'count(/component/description/p[@xml:lang="es"])')" -gt 0 ] \
+    && [ "$(xpath 'count(/component/description/ul/li[@xml:lang="es"])')" \
+        = "$(xpath 'count(/component/description/ul/li[not(@xml:lang)])')" ] \
+    || fail "metainfo's description is not in Spanish too"
+
 # The manual page renders without a complaint, and its options are the program's.
 warnings=$(man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "manual page: $warnings"

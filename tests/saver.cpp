@@ -36,6 +36,7 @@ int main(int argc, char *argv[])
         std::cout << "handed over" << std::endl;
         return 0;
     case SingleInstance::Start::NoAnswer:
+    case SingleInstance::Start::Unjudged:
         return 1;
     }
 

@@ -16,6 +16,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 QByteArray readFile(const QString &fileName)
 {
     QFile file(fileName);
@@ -49,6 +53,39 @@ void addTabs(MainWindow &window, int count)
     for (int i = 0; i < count; ++i) {
         QTest::mouseClick(newButton, Qt::LeftButton);
     }
+}
+
+QString mountSmallDisk(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    if (geteuid() != 0) {
+        return QStringLiteral("not root: a full file system needs a tmpfs of its own, which only "
+                              "root can mount");
+    }
+#endif
+    QProcess mount;
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=256k"), QStringLiteral("tmpfs"), folder});
+    if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit
+        || mount.exitCode() != 0) {
+        return QStringLiteral("mounting a tmpfs failed: ")
+               + QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
+    }
+    return QString();
+}
+
+void unmountSmallDisk(const QString &folder)
+{
+    QProcess::execute(QStringLiteral("umount"), {folder});
+}
+
+void fillDisk(const QString &fileName)
+{
+    QFile filler(fileName);
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) { }
 }
 
 bool formatPluginLoaded()

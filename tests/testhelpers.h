@@ -27,6 +27,13 @@ void writeProfiles(const QString &fileName, int count);
 // Adds tabs with the window's "New" button, as a user does.
 void addTabs(MainWindow &window, int count);
 
+// Mounts a file system of 256 KiB of its own (a tmpfs) on the folder, which only root may do:
+// an empty string once it is mounted, or else why it is not. unmountSmallDisk() takes it away.
+QString mountSmallDisk(const QString &folder);
+void unmountSmallDisk(const QString &folder);
+// Fills the file system that the file goes on with the file, until a write fails.
+void fillDisk(const QString &fileName);
+
 // Whether an image-format plugin has been loaded into this process.
 bool formatPluginLoaded();
 

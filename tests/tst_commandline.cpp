@@ -336,7 +336,7 @@ void TestCommandLine::answers_data()
     reportRow("--report, no settings file", Settings::Missing, QByteArray(), 1, QString(), none);
     reportRow("--report, a folder in the file's place", Settings::Folder, QByteArray(), 1,
               QString(),
-              failure(QStringLiteral("the profiles could not be read from %1: “%1” is a folder, "
+              failure(QStringLiteral("the profiles could not be read from %1: it is a folder, "
                                      "not a file.")
                               .arg(file)));
 }

@@ -9,9 +9,13 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -84,6 +88,8 @@ private slots:
     void twoDigitYearsFollowTheSystem();
     void wheel_data();
     void wheel();
+    void clicksStepNothing_data();
+    void clicksStepNothing();
 };
 
 Q_DECLARE_METATYPE(TestDateEdit::Start)
@@ -555,6 +561,84 @@ void TestDateEdit::wheel()
         QCOMPARE(editor->date(), held);
         QVERIFY(bar->value() > 0);
     }
+}
+
+void TestDateEdit::clicksStepNothing_data()
+{
+    QTest::addColumn<qreal>("scale");
+    // The run at a scale is chosen on the command line (QT_SCALE_FACTOR); the other row skips.
+    QTest::newRow("100") << 1.0;
+    QTest::newRow("150") << 1.5;
+}
+
+// Presses through the X server on every row of the screen's pixels that the two editors cover,
+// at their left edge, in their text and along their right end up to the calendar's arrow:
+// each only places the cursor, and no date steps.
+void TestDateEdit::clicksStepNothing()
+{
+    QFETCH(qreal, scale);
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || xdotool.isEmpty()) {
+        QSKIP("needs an X server and xdotool");
+    }
+    if (!qFuzzyCompare(qApp->devicePixelRatio(), scale)) {
+        QSKIP("run at another scale");
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    TavrinWidget page;
+    const QDate initial(1988, 2, 8);
+    const QDate end(2014, 6, 1);
+    page.setInitialDate(initial);
+    page.setEndDate(end);
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+
+    QStringList clicks;
+    const auto press = [&clicks](int x, int y) {
+        clicks << QStringLiteral("mousemove") << QString::number(x) << QString::number(y)
+               << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("mouseup")
+               << QStringLiteral("1");
+    };
+    for (DateEdit *editor : {page.initial_date_edit, page.end_date_edit}) {
+        QStyleOptionComboBox option;
+        option.initFrom(editor);
+        option.editable = true;
+        option.frame = editor->hasFrame();
+        option.subControls = QStyle::SC_All;
+        const QRect arrow = editor->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                            QStyle::SC_ComboBoxArrow, editor);
+        // The screen's pixels, from the first that the editor touches to the last.
+        const QPointF origin = QPointF(editor->mapToGlobal(QPoint())) * scale;
+        const int left = qFloor(origin.x());
+        const int top = qFloor(origin.y());
+        const int bottom = qCeil(origin.y() + editor->height() * scale);
+        const int beforeArrow = qFloor(origin.x() + arrow.left() * scale) - 2;
+        const QLineEdit *text = editor->findChild<QLineEdit *>();
+        const int textMiddle = qRound(origin.x() + text->geometry().center().x() * scale);
+        const int textEnd = qFloor(origin.x() + text->geometry().right() * scale) - 2;
+        for (int y = top; y < bottom; ++y) {
+            for (const int x : {left, left + 1, left + 2, textMiddle}) {
+                press(x, y);
+            }
+            for (int x = textEnd; x <= beforeArrow; ++x) {
+                press(x, y);
+            }
+        }
+    }
+    // X delivers the presses in order: once the last one has moved the focus, all are taken.
+    const QPoint pane = page.output->mapToGlobal(page.output->rect().center()) * scale;
+    press(pane.x(), pane.y());
+    QProcess process;
+    process.start(xdotool, clicks);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(page.output->hasFocus(), 20000);
+
+    QCOMPARE(page.initialDate(), initial);
+    QCOMPARE(page.endDate(), end);
+    QCOMPARE(page.initial_date_edit->text(), QStringLiteral("2/8/1988"));
+    QCOMPARE(page.end_date_edit->text(), QStringLiteral("6/1/2014"));
 }
 
 QTEST_MAIN(TestDateEdit)

@@ -1,8 +1,12 @@
+#include "datetext.h"
+#include "localchannel.h"
 #include "mainwindow.h"
+#include "messagebar.h"
 #include "singleinstance.h"
 #include "tavrinwidget.h"
 #include "testhelpers.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -20,8 +24,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // The built program in a real X session, used the way a person uses it: a window manager runs
@@ -54,6 +63,21 @@ QMap<QString, QByteArray> snapshot(const QString &root)
     return files;
 }
 
+// The processor time the process has used so far, in milliseconds.
+qint64 processorTime(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    // User and system time are the 14th and 15th fields; the second is the command name, in
+    // parentheses, which may hold spaces.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const qint64 ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    return ticks * 1000 / ::sysconf(_SC_CLK_TCK);
+}
+
 // Whether every thread of the process is stopped by a signal, as the kernel reports it.
 bool isStopped(pid_t pid)
 {
@@ -84,6 +108,8 @@ private slots:
     void personAtWork();
     void endedBySignal_data();
     void endedBySignal();
+    void typedDateKept_data();
+    void typedDateKept();
     void unwritableSettings_data();
     void unwritableSettings();
     void maximizedComesBack();
@@ -100,15 +126,24 @@ private slots:
     void leftBehind_data();
     void leftBehind();
     void firstFrozen();
+    void lockOfAnotherComputer();
+    void flooded();
     void reopenAndRename();
     void profileLimit();
+    void retryAfterMending_data();
     void retryAfterMending();
+    void endedOutright_data();
+    void endedOutright();
+    void readOnlyDuringTheRun();
+    void secondStartWhileASaveWaits();
     void ignoredAtStart_data();
     void ignoredAtStart();
 
 private:
-    // Runs a helper program to its end; its standard output, trimmed.
-    QString run(const QString &program, const QStringList &arguments);
+    // Runs a helper program to its end, on the test's display or the one given; its standard
+    // output, trimmed.
+    QString run(const QString &program, const QStringList &arguments,
+                const QString &display = QString());
     // Starts the program with the given home and working directory; the id of its window,
     // active and showing its first frame.
     // With a wrapper, the program runs through it (the wrapper must exec it in place). Its
@@ -120,7 +155,8 @@ private:
     void prepare(QProcess &tavrin, const QString &home, const QString &workDir,
                  const QProcessEnvironment &extra = QProcessEnvironment());
     // Starts the program while another runs on the same home, and waits for its end.
-    void startAgain(QProcess &second, const QString &home, const QString &workDir);
+    void startAgain(QProcess &second, const QString &home, const QString &workDir,
+                    const QProcessEnvironment &extra = QProcessEnvironment());
     // Keys pressed in the active window, 100 ms apart. The program takes them in the order the
     // X server sends its events, so what comes to it by X after them finds them done.
     void keys(const QStringList &keys);
@@ -128,12 +164,17 @@ private:
     void writeProfiles(const QString &home, int count, int current = 0);
     void closeAndWait(QProcess &tavrin, const QString &window);
     // Ends the program through its window or with SIGTERM when its settings cannot be written,
-    // and checks that it says so: in a dialog only when its window was closed (where Discard is
-    // chosen), on standard error always, and with a status that is not success.
+    // and checks that it says so: in a dialog only when its window was closed (where Close
+    // Without Saving is chosen), on standard error always, and with a status that is not success.
     void endUnsaved(QProcess &tavrin, const QString &window, const QString &ending,
                     const QString &home, const QString &reason);
     // Ctrl+T twice in the active window, and the third tab drawn: three profiles.
     void addTwoProfiles(const QString &window);
+    // Where permission bits would not stop the program (root), the command that runs it without
+    // the capabilities that override them; false where that cannot be had.
+    static bool boundByPermissions(QStringList &wrapper);
+    // Whether the window's picture shows the bar of a save that failed, by its colour.
+    static bool showsSaveFailure(const QImage &picture);
     // Waits for the program's end, which must be a success that saved those three profiles.
     void endsSavingThreeProfiles(QProcess &tavrin, const QString &home, const char *notEnded);
     // A click, or a double click with a count of two, never taken as part of the one before.
@@ -162,6 +203,8 @@ private:
     // The middle of the place a third tab takes in a window of new profiles, which is empty
     // while there are fewer.
     QRect thirdTab;
+    // Where the first profile's initial date lies in the window.
+    QRect firstInitialDate;
 };
 
 void TestEndToEnd::initTestCase()
@@ -188,14 +231,22 @@ void TestEndToEnd::initTestCase()
     newButton->click();
     QCoreApplication::processEvents();
     const QRect tab = oracle.tabs->tabBar()->tabRect(2);
+    const QWidget *editor = page(oracle, 0)->initial_date_edit;
+    firstInitialDate = QRect(editor->mapTo(&oracle, QPoint()), editor->size());
     thirdTab = QRect(oracle.tabs->tabBar()->mapTo(&oracle, tab.topLeft()), tab.size())
                        .marginsRemoved(QMargins(tab.width() / 4, tab.height() / 4, tab.width() / 4,
                                                 tab.height() / 4));
 }
 
-QString TestEndToEnd::run(const QString &program, const QStringList &arguments)
+QString TestEndToEnd::run(const QString &program, const QStringList &arguments,
+                          const QString &display)
 {
     QProcess process;
+    if (!display.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        process.setProcessEnvironment(environment);
+    }
     process.start(program, arguments);
     if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
@@ -217,9 +268,10 @@ void TestEndToEnd::prepare(QProcess &tavrin, const QString &home, const QString 
     tavrin.setProcessChannelMode(QProcess::ForwardedOutputChannel);
 }
 
-void TestEndToEnd::startAgain(QProcess &second, const QString &home, const QString &workDir)
+void TestEndToEnd::startAgain(QProcess &second, const QString &home, const QString &workDir,
+                              const QProcessEnvironment &extra)
 {
-    prepare(second, home, workDir);
+    prepare(second, home, workDir, extra);
     second.start(tavrinPath, {});
     if (!second.waitForFinished(20000)) {
         second.kill();
@@ -296,7 +348,7 @@ void TestEndToEnd::endUnsaved(QProcess &tavrin, const QString &window, const QSt
         QVERIFY(grabWindowUntil(dialog, isPainted)
                         .save(artefactDir + QStringLiteral("/endtoend-save-failed.png")));
         run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
-                      QStringLiteral("key"), QStringLiteral("alt+d")});
+                      QStringLiteral("key"), QStringLiteral("alt+w")});
     } else {
         // No one is there to read a dialog, and one would keep the program from ending.
         QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
@@ -336,6 +388,38 @@ void TestEndToEnd::addTwoProfiles(const QString &window)
         return shot.copy(thirdTab) != before;
     };
     QVERIFY2(drawn(grabWindowUntil(window, drawn)), "no third tab appeared");
+}
+
+bool TestEndToEnd::boundByPermissions(QStringList &wrapper)
+{
+    // Permission bits do not stop root, which CI runs as: there the program runs as a root
+    // without the capabilities that override them.
+    if (geteuid() != 0) {
+        return true;
+    }
+    wrapper = {QStandardPaths::findExecutable(QStringLiteral("setpriv")),
+               QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
+               QStringLiteral("--")};
+    return QProcess::execute(wrapper.first(), wrapper.mid(1) + QStringList {QStringLiteral("true")})
+           == 0;
+}
+
+bool TestEndToEnd::showsSaveFailure(const QImage &picture)
+{
+    // The program's palette is the test's own: the same style on the same display.
+    const QColor bar = MessageBar::background(QApplication::palette());
+    int tinted = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            tinted += qAbs(pixel.red() - bar.red()) <= 2 && qAbs(pixel.green() - bar.green()) <= 2
+                                      && qAbs(pixel.blue() - bar.blue()) <= 2
+                              ? 1
+                              : 0;
+        }
+    }
+    // The bar spans the window; the warning sign alone has fewer pixels than this.
+    return tinted > 3000;
 }
 
 void TestEndToEnd::awaitSeparateClick()
@@ -530,6 +614,52 @@ void TestEndToEnd::endedBySignal()
     endsSavingThreeProfiles(tavrin, home.path(), "the program did not end on the signal");
 }
 
+// A date typed without Return or Tab, then the program ended: the date is saved as typed.
+void TestEndToEnd::typedDateKept_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("the window's close button") << QStringLiteral("close button");
+    QTest::newRow("Ctrl+Q") << QStringLiteral("ctrl+q");
+    QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM");
+}
+
+void TestEndToEnd::typedDateKept()
+{
+    QFETCH(QString, ending);
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    QProcess tavrin;
+    const QString window = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    // The new profile's initial date has the focus. Its year could still take a digit, so
+    // the date is taken only when the typing ends.
+    const QImage before = grabWindowUntil(window, isPainted).copy(firstInitialDate);
+    run(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                  QStringLiteral("12/25/60")});
+    // A signal does not queue behind the keys as X events do.
+    const auto typed = [&](const QImage &shot) {
+        return shot.copy(firstInitialDate) != before;
+    };
+    QVERIFY2(typed(grabWindowUntil(window, typed)), "the typed date did not show");
+    if (ending == QLatin1String("close button")) {
+        closeAndWait(tavrin, window);
+    } else if (ending == QLatin1String("ctrl+q")) {
+        keys({ending});
+        QVERIFY2(tavrin.waitForFinished(20000), "Ctrl+Q did not end the program");
+    } else {
+        QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
+        QVERIFY2(tavrin.waitForFinished(20000), "the program did not end on the signal");
+    }
+    QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tavrin.exitCode(), 0);
+
+    const int last = DateText::systemLastTwoDigitYear();
+    const int year = last - (last - 60 + 100) % 100;
+    QSettings saved(home.filePath(QStringLiteral(".tavrin/tavrin.ini")), QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("tab_0/initial_date")).toDate(), QDate(year, 12, 25));
+}
+
 // A home where the settings cannot be written: the program starts and works, says at its end
 // that the profiles could not be saved, ends with a failure status, and writes nothing anywhere.
 void TestEndToEnd::unwritableSettings_data()
@@ -564,27 +694,16 @@ void TestEndToEnd::unwritableSettings()
         QVERIFY(QDir().mkpath(home + QStringLiteral("/.tavrin/tavrin.ini")));
     } else {
         QVERIFY(QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner));
-        // Permission bits do not stop root, which CI runs as: there the program runs as a root
-        // without the capabilities that override them.
-        if (geteuid() == 0) {
-            wrapper = {QStandardPaths::findExecutable(QStringLiteral("setpriv")),
-                       QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
-                       QStringLiteral("--")};
-            if (QProcess::execute(wrapper.first(),
-                                  wrapper.mid(1) + QStringList {QStringLiteral("true")})
-                != 0) {
-                QSKIP("running as root, and setpriv cannot drop the capabilities that "
-                      "override permission bits");
-            }
+        if (!boundByPermissions(wrapper)) {
+            QSKIP("running as root, and setpriv cannot drop the capabilities that override "
+                  "permission bits");
         }
     }
     const auto homeBefore = snapshot(home);
     const QString reason
-            = damage == QLatin1String("file")
-                      ? QStringLiteral("“%1/.tavrin” is a file, not a folder").arg(home)
-              : damage == QLatin1String("directory")
-                      ? QStringLiteral("“%1/.tavrin/tavrin.ini” is a folder, not a file").arg(home)
-                      : QStringLiteral("permission denied");
+            = damage == QLatin1String("file") ? QStringLiteral("“.tavrin” is a file, not a folder")
+              : damage == QLatin1String("directory") ? QStringLiteral("it is a folder, not a file")
+                                                     : QStringLiteral("permission denied");
 
     QProcess tavrin;
     const QString window = start(tavrin, home, workDir, wrapper);
@@ -814,25 +933,15 @@ void TestEndToEnd::fullDisk_data()
 void TestEndToEnd::fullDisk()
 {
     QFETCH(QByteArray, oldFile);
-    if (geteuid() != 0) {
-        QSKIP("not root: a full file system needs a tmpfs of its own, which only root can mount");
-    }
     QTemporaryDir base;
     QVERIFY(base.isValid());
     const QString home = base.filePath(QStringLiteral("home"));
     const QString workDir = base.filePath(QStringLiteral("work"));
     QVERIFY(QDir().mkpath(home) && QDir().mkpath(workDir));
-    QProcess mount;
-    mount.start(QStringLiteral("mount"),
-                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                 QStringLiteral("size=256k"), QStringLiteral("tmpfs"), home});
-    if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit
-        || mount.exitCode() != 0) {
-        QSKIP(qPrintable(QStringLiteral("mounting a tmpfs failed: ")
-                         + QString::fromLocal8Bit(mount.readAllStandardError()).trimmed()));
+    if (const QString notMounted = mountSmallDisk(home); !notMounted.isEmpty()) {
+        QSKIP(qPrintable(notMounted));
     }
-    const auto unmount
-            = qScopeGuard([&home] { QProcess::execute(QStringLiteral("umount"), {home}); });
+    const auto unmount = qScopeGuard([&home] { unmountSmallDisk(home); });
 
     QVERIFY(QDir().mkpath(home + QStringLiteral("/.tavrin")));
     {
@@ -840,12 +949,7 @@ void TestEndToEnd::fullDisk()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(oldFile), oldFile.size());
     }
-    {
-        QFile filler(home + QStringLiteral("/filler"));
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) { }
-    }
+    fillDisk(home + QStringLiteral("/filler"));
     const auto homeBefore = snapshot(home);
 
     QProcess tavrin;
@@ -1131,9 +1235,10 @@ void TestEndToEnd::leftBehind()
     QVERIFY(!QFileInfo::exists(socket));
 }
 
-// A running program that does not answer (stopped here) is not joined by a second window: the
-// second start gives up after a few seconds and says so. The command line's answers need no
-// one and come at once.
+// A running program that does not answer (stopped here) is not joined by a second window: after
+// a few seconds the second start says so, on standard error where it shows no window, and in a
+// dialog on the screen, whose Try Again hands over once the first answers again. The command
+// line's answers need no one and come at once.
 void TestEndToEnd::firstFrozen()
 {
     QTemporaryDir home;
@@ -1174,7 +1279,9 @@ void TestEndToEnd::firstFrozen()
 
     QProcess second;
     clock.restart();
-    startAgain(second, home.path(), workDir.path());
+    QProcessEnvironment headless;
+    headless.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    startAgain(second, home.path(), workDir.path(), headless);
     const qint64 waited = clock.elapsed();
     // Whatever the second start did, what it said and whether the first stayed frozen tell why.
     const QString errors = QString::fromLocal8Bit(second.readAllStandardError());
@@ -1197,8 +1304,144 @@ void TestEndToEnd::firstFrozen()
              qPrintable(errors));
     QCOMPARE(visibleWindows(), QStringList {window});
 
+    QProcess asking;
+    prepare(asking, home.path(), workDir.path());
+    asking.start(tavrinPath, {});
+    QVERIFY(asking.waitForStarted());
+    const QString dialog = waitForWindow(asking, 60000);
+    QVERIFY2(!dialog.isEmpty(), "no dialog about the first that does not answer appeared");
+    QVERIFY(grabWindowUntil(dialog, isPainted)
+                    .save(artefactDir + QStringLiteral("/endtoend-no-answer.png")));
+    QVERIFY(isStopped(frozen));
     QCOMPARE(::kill(frozen, SIGCONT), 0);
+    // Once the first answers a request of the test's, it has also taken those that waited while
+    // it was stopped, and brought its window forward for each: none can take the focus from the
+    // dialog after this.
+    QByteArray answer;
+    QCOMPARE(LocalChannel::ask(SingleInstance::serverName(
+                                       home.filePath(QStringLiteral(".tavrin/tavrin.ini"))),
+                               "bring-forward", 20000, &answer),
+             LocalChannel::Outcome::Answered);
+    // Try Again is the default.
+    run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
+                  QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY2(asking.waitForFinished(20000), "the start did not hand over after Try Again");
+    QCOMPARE(asking.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(asking.exitCode(), 0);
+    // The dialog's window may still be going when the search looks at it.
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(), QStringList {window}, 20000);
     closeAndWait(first, window);
+}
+
+// A lock written on another computer, as in a home shared over the network, cannot be judged:
+// the start asks, and takes it over only once the user has chosen Take Over and confirmed it.
+// Then the start goes on as a first one, and its end leaves no lock.
+void TestEndToEnd::lockOfAnotherComputer()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".tavrin"))));
+    const QString lock = home.filePath(QStringLiteral(".tavrin/running.lock"));
+    const QByteArray foreign = "4242\ntavrin\nelsewhere.example\n";
+    writeFile(lock, foreign);
+
+    QProcess tavrin;
+    prepare(tavrin, home.path(), workDir.path());
+    tavrin.start(tavrinPath, {});
+    QVERIFY(tavrin.waitForStarted());
+    const QString question = waitForWindow(tavrin, 60000);
+    QVERIFY2(!question.isEmpty(), "no dialog about the lock appeared");
+    QVERIFY(grabWindowUntil(question, isPainted)
+                    .save(artefactDir + QStringLiteral("/endtoend-other-computer.png")));
+    QCOMPARE(readFile(lock), foreign);
+    run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), question,
+                  QStringLiteral("key"), QStringLiteral("alt+t")});
+    const QString confirmation = waitForWindow(tavrin, 60000, question);
+    QVERIFY2(!confirmation.isEmpty(), "no confirmation of the take-over appeared");
+    QCOMPARE(readFile(lock), foreign);
+    run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), confirmation,
+                  QStringLiteral("key"), QStringLiteral("alt+t")});
+
+    QTRY_VERIFY_WITH_TIMEOUT(
+            readFile(lock).startsWith(QByteArray::number(tavrin.processId()) + '\n'), 20000);
+    QVERIFY(waitForServer(home.path(), 20000));
+    const QString window = waitForWindow(tavrin, 60000, confirmation);
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared after the take-over");
+    closeAndWait(tavrin, window);
+    QVERIFY(!QFileInfo::exists(lock));
+}
+
+// Two hundred connections to the server that say nothing and stay open, as a broken or
+// hostile program of the same user may hold, with sixteen files left to the program: the user
+// adds two profiles and closes the window, and they are saved. The program meanwhile spends
+// little of the processor's time.
+void TestEndToEnd::flooded()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    QProcess tavrin;
+    const QString window = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    const pid_t pid = pid_t(tavrin.processId());
+
+    // Room for sixteen more files: the connections the server holds must leave some to the
+    // window and the save. The system gives a new file the lowest free number, and refuses
+    // numbers from the limit on.
+    QList<int> numbers;
+    const QStringList files
+            = QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                      .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &file : files) {
+        numbers.append(file.toInt());
+    }
+    int room = 0;
+    for (int number = 0;; ++number) {
+        if (!numbers.contains(number) && ++room == 16) {
+            room = number + 1;
+            break;
+        }
+    }
+    rlimit limit = {};
+    QCOMPARE(::prlimit(pid, RLIMIT_NOFILE, nullptr, &limit), 0);
+    const rlimit lowered = {rlim_t(room), limit.rlim_max};
+    QCOMPARE(::prlimit(pid, RLIMIT_NOFILE, &lowered, nullptr), 0);
+
+    const qint64 timeBefore = processorTime(pid);
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray path = QFile::encodeName(
+            SingleInstance::serverName(home.filePath(QStringLiteral(".tavrin/tavrin.ini"))));
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    QList<int> peers;
+    const auto closePeers = qScopeGuard([&peers] {
+        for (const int peer : peers) {
+            ::close(peer);
+        }
+    });
+    const QDeadlineTimer deadline(60000);
+    while (peers.size() < 200) {
+        const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        QVERIFY(peer != -1);
+        // The server's queue is full until it takes or turns away the waiting ones.
+        while (::connect(peer, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+            QVERIFY2(errno == EAGAIN && !deadline.hasExpired(), strerror(errno));
+            QTest::qWait(1);
+        }
+        peers.append(peer);
+    }
+
+    addTwoProfiles(window);
+    const qint64 spent = processorTime(pid) - timeBefore;
+    QVERIFY2(spent < clock.elapsed() / 2,
+             qPrintable(QStringLiteral("%1 ms of the processor in %2 ms")
+                                .arg(spent)
+                                .arg(clock.elapsed())));
+    run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-c"), window});
+    endsSavingThreeProfiles(tavrin, home.path(), "the program did not end after the close request");
 }
 
 // Ctrl+W twice, Ctrl+Shift+T twice: both profiles come back where they were, with their
@@ -1285,11 +1528,20 @@ void TestEndToEnd::profileLimit()
     QVERIFY(!saved.contains(QStringLiteral("tab_%1/name").arg(limit)));
 }
 
-// The settings folder is a file when the window closes: the window stays, the question names
-// the cause, Escape does not answer it; the file removed and Retry chosen, the profiles are
-// saved and the run ends with success.
+// The settings folder is a file when the window closes: the window stays, and the question
+// names the cause. Cancel, by Escape or by the dialog's close button, keeps the window open and
+// the program running; closed again once the file is removed, Retry saves the profiles and
+// the run ends with success.
+void TestEndToEnd::retryAfterMending_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("cancelled by Escape") << true;
+    QTest::newRow("cancelled by the dialog's close button") << false;
+}
+
 void TestEndToEnd::retryAfterMending()
 {
+    QFETCH(bool, escape);
     QTemporaryDir home;
     QTemporaryDir workDir;
     QVERIFY(home.isValid() && workDir.isValid());
@@ -1307,15 +1559,186 @@ void TestEndToEnd::retryAfterMending()
     QString dialog;
     QTRY_VERIFY_WITH_TIMEOUT(!(dialog = waitForWindow(tavrin, 60000, window)).isEmpty(), 10000);
     QVERIFY(visibleWindows().contains(window));
-    run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
-                  QStringLiteral("key"), QStringLiteral("Escape")});
-    QVERIFY(!tavrin.waitForFinished(1000));
-    QCOMPARE(waitForWindow(tavrin, 60000, window), dialog);
+    if (escape) {
+        run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
+                      QStringLiteral("key"), QStringLiteral("Escape")});
+    } else {
+        run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-c"), dialog});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(tavrin.processId()), QStringList {window}, 20000);
+    QCOMPARE(tavrin.state(), QProcess::Running);
+    // The window is still at work, and says why its profiles are not saved.
+    QVERIFY(showsSaveFailure(grabWindowUntil(window, showsSaveFailure)));
 
     QVERIFY(QFile::remove(folder));
-    run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog,
-                  QStringLiteral("key"), QStringLiteral("Return")});
-    endsSavingThreeProfiles(tavrin, home.path(), "the program did not end after Retry");
+    run(wmctrl, {QStringLiteral("-i"), QStringLiteral("-c"), window});
+    // Saved as the window closes, unless the save as you go came first: no question either way.
+    endsSavingThreeProfiles(tavrin, home.path(), "the program did not end once mended");
+}
+
+// A run that ends without a word, its X server killed or itself killed outright, after a tab
+// was added and renamed: once the delay has passed, both are in the file, and the next start
+// has them.
+void TestEndToEnd::endedOutright_data()
+{
+    QTest::addColumn<bool>("displayLost");
+    QTest::newRow("X server killed") << true;
+    QTest::newRow("SIGKILL") << false;
+}
+
+void TestEndToEnd::endedOutright()
+{
+    QFETCH(bool, displayLost);
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    // An X server of the test's own, on the display it chose, which can be killed without
+    // taking the test's display with it. Its only clients are the program and xdotool.
+    QProcess server;
+    server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                  QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1280x1024x24")});
+    QVERIFY2(server.waitForStarted(), "Xvfb is needed (scripts/debian-packages.txt)");
+    const auto endServer = qScopeGuard([&server] {
+        server.kill();
+        server.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+    const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine()).trimmed();
+
+    QProcessEnvironment onServer;
+    onServer.insert(QStringLiteral("DISPLAY"), display);
+    QProcess tavrin;
+    prepare(tavrin, home.path(), workDir.path(), onServer);
+    tavrin.start(tavrinPath, {});
+    QVERIFY(tavrin.waitForStarted());
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(
+            !(window = run(xdotool,
+                           {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--pid"), QString::number(tavrin.processId()),
+                            QStringLiteral("--name"), QStringLiteral("^Tavrin$")},
+                           display))
+                     .isEmpty(),
+            60000);
+    QVERIFY(waitForServer(home.path(), 20000));
+    // No window manager there: the focus is given by hand.
+    run(xdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, display);
+    run(xdotool,
+        {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
+         QStringLiteral("ctrl+t"), QStringLiteral("F2")},
+        display);
+    run(xdotool,
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+         QStringLiteral("Renamed")},
+        display);
+    run(xdotool, {QStringLiteral("key"), QStringLiteral("Return")}, display);
+
+    const QString iniPath = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
+    const auto saved = [&iniPath] {
+        QSettings settings(iniPath, QSettings::IniFormat);
+        return settings.value(QStringLiteral("main/tab_count")).toInt() == 2
+               && settings.value(QStringLiteral("tab_1/name")).toString()
+                          == QLatin1String("Renamed");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(saved(), 30000);
+
+    if (displayLost) {
+        server.kill();
+        QVERIFY(tavrin.waitForFinished(20000));
+        QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tavrin.exitCode(), 1);
+    } else {
+        QCOMPARE(::kill(pid_t(tavrin.processId()), SIGKILL), 0);
+        QVERIFY(tavrin.waitForFinished(20000));
+    }
+    QVERIFY(saved());
+
+    QProcess report;
+    prepare(report, home.path(), workDir.path());
+    report.setProcessChannelMode(QProcess::SeparateChannels);
+    report.start(tavrinPath, {QStringLiteral("--report")});
+    QVERIFY(report.waitForFinished(20000));
+    QCOMPARE(report.exitCode(), 0);
+    const QString printed = QString::fromLocal8Bit(report.readAllStandardOutput());
+    QVERIFY2(printed.startsWith(QLatin1String("New profile\n"))
+                     && printed.contains(QLatin1String("\n\nRenamed\n")),
+             qPrintable(printed));
+
+    const QString window2 = start(tavrin, home.path(), workDir.path());
+    QVERIFY2(!window2.isEmpty(), "no window after the restart");
+    closeAndWait(tavrin, window2);
+    QVERIFY(saved());
+}
+
+// The settings folder made read-only while the program runs: the next change cannot be saved,
+// and a bar above the tabs says so; once the folder can be written again, Retry on the bar saves
+// the change and the bar goes.
+void TestEndToEnd::readOnlyDuringTheRun()
+{
+    QStringList wrapper;
+    if (!boundByPermissions(wrapper)) {
+        QSKIP("running as root, and setpriv cannot drop the capabilities that override "
+              "permission bits");
+    }
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    writeProfiles(home.path(), 1);
+    const QString folder = home.filePath(QStringLiteral(".tavrin"));
+    const QString iniPath = folder + QStringLiteral("/tavrin.ini");
+    QProcess tavrin;
+    const QString window = start(tavrin, home.path(), workDir.path(), wrapper);
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    const auto writable = qScopeGuard([&folder] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    keys({QStringLiteral("ctrl+t")});
+    const QImage failing = grabWindowUntil(window, showsSaveFailure, 30000);
+    QVERIFY(failing.save(artefactDir + QStringLiteral("/endtoend-save-failing.png")));
+    QVERIFY2(showsSaveFailure(failing), "no bar told of the failed save");
+    QCOMPARE(QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("main/tab_count")),
+             QVariant(QStringLiteral("1")));
+
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    keys({QStringLiteral("alt+r")});
+    QTRY_COMPARE_WITH_TIMEOUT(
+            QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("main/tab_count")),
+            QVariant(QStringLiteral("2")), 20000);
+    const auto mended = [](const QImage &picture) {
+        return !showsSaveFailure(picture);
+    };
+    QVERIFY2(mended(grabWindowUntil(window, mended, 20000)), "the bar stayed");
+    closeAndWait(tavrin, window);
+}
+
+// A second start while a change waits to be saved: the running window comes forward, no other
+// opens, and the change is saved all the same.
+void TestEndToEnd::secondStartWhileASaveWaits()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    writeProfiles(home.path(), 2);
+    QProcess first;
+    const QString window = start(first, home.path(), workDir.path());
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    keys({QStringLiteral("ctrl+t")});
+    QProcess second;
+    startAgain(second, home.path(), workDir.path());
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(visibleWindows(), QStringList {window});
+    const QString iniPath = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+            QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("main/tab_count")),
+            QVariant(QStringLiteral("3")), 30000);
+    QCOMPARE(first.state(), QProcess::Running);
+    closeAndWait(first, window);
+    QCOMPARE(QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("main/tab_count")),
+             QVariant(QStringLiteral("3")));
 }
 
 // A signal ignored when the program was started (nohup, a background job of a shell) leaves it

@@ -1,18 +1,28 @@
 #include "localchannel.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <future>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // The Unix socket between two starts: what a later start is told by one that answers, ends or
 // is frozen; a socket file only its user can connect to, in place of whatever was left at the
-// path, and gone after the run.
+// path, and gone after the run. Peers that connect and say nothing, however many, and a process
+// out of files cost the server few files and little time, and a request still gets through.
 class TestLocalChannel : public QObject
 {
     Q_OBJECT
@@ -22,6 +32,10 @@ private slots:
     void answered();
     void notAnswered_data();
     void notAnswered();
+    void silentPeerLetGo_data();
+    void silentPeerLetGo();
+    void flood();
+    void outOfFiles();
 
 private:
     struct Asked
@@ -50,6 +64,74 @@ TestLocalChannel::Asked TestLocalChannel::askWhileServing(const QString &path,
     }
     return asked.get();
 }
+
+namespace {
+
+int openFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                       .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                       .size());
+}
+
+// Peers' sockets, closed at the end of the test.
+struct Peers : QList<int>
+{
+    ~Peers()
+    {
+        for (const int peer : std::as_const(*this)) {
+            ::close(peer);
+        }
+    }
+};
+
+// A peer's socket, made before it connects.
+int peerSocket()
+{
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+}
+
+// Connects the peer to the channel at the path, serving while the system's queue is full;
+// whether it got in.
+bool connectPeer(int fd, const QString &path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const QDeadlineTimer deadline(20000);
+    while (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        if (errno != EAGAIN || deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+// Whether the server has closed the peer's connection.
+bool closedByServer(int fd)
+{
+    char buffer[16];
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    return count == 0 || (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+// The processor time this process has used, in milliseconds.
+qint64 processorTime()
+{
+    rusage usage = {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+QByteArray bringForward(const QByteArray &)
+{
+    return "done";
+}
+
+} // namespace
 
 void TestLocalChannel::init()
 {
@@ -141,6 +223,92 @@ void TestLocalChannel::notAnswered()
         QCOMPARE(asked, situation == QLatin1String("closing"));
     }
     QCOMPARE(QFile::exists(path), situation == QLatin1String("file"));
+}
+
+void TestLocalChannel::silentPeerLetGo_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("half a line") << QByteArray("bring-for");
+}
+
+void TestLocalChannel::silentPeerLetGo()
+{
+    QFETCH(QByteArray, sent);
+    LocalChannel channel(bringForward);
+    QVERIFY2(channel.listen(path), qPrintable(channel.errorString()));
+    const int peer = peerSocket();
+    const auto closePeer = qScopeGuard([peer] { ::close(peer); });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(connectPeer(peer, path));
+    QCOMPARE(::send(peer, sent.constData(), std::size_t(sent.size()), MSG_NOSIGNAL),
+             ssize_t(sent.size()));
+    QTRY_VERIFY_WITH_TIMEOUT(closedByServer(peer), 20000);
+    // A second's grace, less the coarse timer's early turn.
+    QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+}
+
+// Two hundred peers that say nothing and stay: the server holds a few of them at a time, and
+// answers a later start in their midst.
+void TestLocalChannel::flood()
+{
+    LocalChannel channel(bringForward);
+    QVERIFY2(channel.listen(path), qPrintable(channel.errorString()));
+    const int filesBefore = openFiles();
+    Peers peers;
+    for (int i = 0; i < 200; ++i) {
+        peers.append(peerSocket());
+        QVERIFY2(connectPeer(peers.last(), path), qPrintable(QString::number(i)));
+    }
+    QCoreApplication::processEvents();
+    const int held = openFiles() - filesBefore - int(peers.size());
+    QVERIFY2(held <= 8, qPrintable(QString::number(held)));
+
+    const Asked asked = askWhileServing(path, "bring-forward");
+    QCOMPARE(asked.outcome, LocalChannel::Outcome::Answered);
+    QCOMPARE(asked.answer, QByteArray("done"));
+}
+
+// With no file left for it, the server turns away the waiting peers rather than waking for
+// them without end, and answers again once files are there.
+void TestLocalChannel::outOfFiles()
+{
+    LocalChannel channel(bringForward);
+    QVERIFY2(channel.listen(path), qPrintable(channel.errorString()));
+    Peers peers;
+    for (int i = 0; i < 20; ++i) {
+        peers.append(peerSocket());
+    }
+    // The system gives the lowest free number to a new file, and refuses one at the limit.
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    QVERIFY(lowestFree != -1);
+    ::close(lowestFree);
+    rlimit limit = {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit lowered = {rlim_t(lowestFree), limit.rlim_max};
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const auto restore = qScopeGuard([&limit] { ::setrlimit(RLIMIT_NOFILE, &limit); });
+
+    const qint64 timeBefore = processorTime();
+    QElapsedTimer clock;
+    clock.start();
+    for (const int peer : std::as_const(peers)) {
+        QVERIFY(connectPeer(peer, path));
+    }
+    for (const int peer : std::as_const(peers)) {
+        QTRY_VERIFY_WITH_TIMEOUT(closedByServer(peer), 20000);
+    }
+    // Nothing is left to do: a server that wakes without end spends the whole wait.
+    QTest::qWait(1000);
+    const qint64 spent = processorTime() - timeBefore;
+    QVERIFY2(spent < clock.elapsed() / 4,
+             qPrintable(QStringLiteral("%1 ms of %2").arg(spent).arg(clock.elapsed())));
+
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    const Asked asked = askWhileServing(path, "bring-forward");
+    QCOMPARE(asked.outcome, LocalChannel::Outcome::Answered);
+    QCOMPARE(asked.answer, QByteArray("done"));
 }
 
 QTEST_GUILESS_MAIN(TestLocalChannel)

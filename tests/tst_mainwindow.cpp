@@ -1,10 +1,12 @@
 #include "clock.h"
+#include "dateedit.h"
 #include "mainwindow.h"
 #include "tavrinwidget.h"
 #include "testhelpers.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <QSettings>
@@ -29,6 +31,7 @@ private slots:
     void reopenClosedProfiles();
     void closedProfilesSurviveARestart_data();
     void closedProfilesSurviveARestart();
+    void closingKeepsWhatIsShown();
     void profileLimit();
 
 private:
@@ -161,8 +164,8 @@ void TestMainWindow::aboutBox()
                                     .toString(QUrl::FullyEncoded));
 #endif
     QCOMPARE(text,
-             QStringLiteral("<b>Tavrin</b><br>&copy; 2026 Tavrin Works<br>"
-                            "All rights reserved.<br><br>")
+             QStringLiteral("<b>Tavrin</b><br>Version " TAVRIN_RELEASE_VERSION
+                            "<br>&copy; 2026 Tavrin Works<br>All rights reserved.<br><br>")
                      + notices
                      + QStringLiteral("<br><br><a href=\"https://www.tavrinworks.org/tavrin/\">"
                                       "www.tavrinworks.org/tavrin/</a>"));
@@ -216,6 +219,31 @@ void TestMainWindow::reopenClosedProfiles()
     }
     QVERIFY(!reopen->isEnabled());
     QCOMPARE(window.profileCount(), 3);
+}
+
+// A tab closed while a date is typed in it comes back with that date; a tab that holds nothing
+// of the user's takes none of the places kept for reopening.
+void TestMainWindow::closingKeepsWhatIsShown()
+{
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAction *reopen = reopenAction(window);
+    emit window.tabs->tabCloseRequested(0);
+    QVERIFY(!reopen->isEnabled());
+
+    DateEdit *editor = page(window, 0)->initial_date_edit;
+    editor->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("3/15/83"));
+    QCOMPARE(page(window, 0)->initialDate(), ProfileStore::unsetDate());
+    emit window.tabs->tabCloseRequested(0);
+    QVERIFY(reopen->isEnabled());
+    reopen->trigger();
+    QCOMPARE(window.tabs->count(), 1);
+    QCOMPARE(page(window, 0)->initialDate(), QDate(1983, 3, 15));
 }
 
 void TestMainWindow::closedProfilesSurviveARestart_data()

@@ -22,7 +22,8 @@
 // The built program left open across midnight. libfaketime makes its clock start a few seconds
 // before midnight, and the program is watched as the day moves on under it: the end dates that
 // showed today show the new day, and the tab of the profile whose anniversary it is gets its
-// mark. Its screenshots, before and after midnight, are left in the build directory.
+// mark. Its screenshots, before and after midnight, are left in the build directory. Then its
+// clock is set back while a change waits to be saved.
 class TestMidnight : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,12 @@ class TestMidnight : public QObject
 private slots:
     void initTestCase();
     void acrossMidnight();
+    void clockSetBackWhileASaveWaits();
+
+private:
+    // The program's environment on the home, with libfaketime preloaded: its wall clock comes
+    // from the settings given, its monotonic clock stays the real one.
+    static QProcessEnvironment fakedClock(const QString &home);
 };
 
 namespace {
@@ -70,20 +77,10 @@ void TestMidnight::acrossMidnight()
         settings.setValue(QStringLiteral("tab_1/initial_date"), QDate(1980, 3, 15));
     }
 
-    QProcessEnvironment environment = programEnvironment(home.path());
-    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC0"));
-    // The faked clock starts at the given moment when the program starts and runs from there;
-    // the monotonic clock, which the toolkit's timers count on, stays the real one.
-    environment.insert(QStringLiteral("LD_PRELOAD"), fakeTimeLibrary);
+    QProcessEnvironment environment = fakedClock(home.path());
+    // The faked clock starts at the given moment when the program starts and runs from there.
     environment.insert(QStringLiteral("FAKETIME"),
                        QStringLiteral("@2024-03-11 23:59:%1").arg(60 - lead));
-    environment.insert(QStringLiteral("DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-    // Under AddressSanitizer the preloaded library comes before the sanitizer's runtime.
-    if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS"))
-                                   + QStringLiteral(":verify_asan_link_order=0"));
-    }
 
     QProcess tavrin;
     tavrin.setProcessEnvironment(environment);
@@ -153,6 +150,74 @@ void TestMidnight::acrossMidnight()
     QSettings saved(iniPath, QSettings::IniFormat);
     QCOMPARE(saved.value(QStringLiteral("tab_0/end_date")).toDate(), QDate(2024, 3, 12));
     QCOMPARE(saved.value(QStringLiteral("tab_1/end_date")).toDate(), QDate(2024, 3, 12));
+}
+
+QProcessEnvironment TestMidnight::fakedClock(const QString &home)
+{
+    QProcessEnvironment environment = programEnvironment(home);
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC0"));
+    // The toolkit's timers count on the monotonic clock.
+    environment.insert(QStringLiteral("LD_PRELOAD"), fakeTimeLibrary);
+    environment.insert(QStringLiteral("DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    // Under AddressSanitizer the preloaded library comes before the sanitizer's runtime.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS"))
+                                   + QStringLiteral(":verify_asan_link_order=0"));
+    }
+    return environment;
+}
+
+// The clock set back by a day just after a change: the change is saved a couple of seconds
+// later all the same, as the delay before a save runs on the monotonic clock. (On a delay
+// counted by the wall clock it would come a day late.)
+void TestMidnight::clockSetBackWhileASaveWaits()
+{
+    QTemporaryDir home;
+    QTemporaryDir workDir;
+    QVERIFY(home.isValid() && workDir.isValid());
+    const QString iniPath = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
+    writeProfiles(iniPath, 2);
+    // The program reads its wall clock from this file at every look, so that the test can
+    // set it while the program runs.
+    const QString clockFile = workDir.filePath(QStringLiteral("clock"));
+    writeFile(clockFile, "@2024-03-11 12:00:00\n");
+    QProcessEnvironment environment = fakedClock(home.path());
+    environment.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), clockFile);
+    environment.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+
+    QProcess tavrin;
+    tavrin.setProcessEnvironment(environment);
+    tavrin.setWorkingDirectory(workDir.path());
+    tavrin.setProcessChannelMode(QProcess::ForwardedChannels);
+    tavrin.start(tavrinPath, {});
+    QVERIFY(tavrin.waitForStarted());
+    const QString window = waitForWindow(tavrin, 60000);
+    QVERIFY2(!window.isEmpty(), "no window of the program appeared");
+    QVERIFY(waitForServer(home.path(), 20000));
+    // No window manager here: the focus is given by hand.
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    QCOMPARE(QProcess::execute(xdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                         window, QStringLiteral("key"), QStringLiteral("ctrl+t")}),
+             0);
+    writeFile(clockFile, "@2024-03-10 12:00:00\n");
+
+    const auto tabsSaved = [&iniPath] {
+        return QSettings(iniPath, QSettings::IniFormat)
+                .value(QStringLiteral("main/tab_count"))
+                .toInt();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(tabsSaved(), 3, 30000);
+    // The program's clock was set back indeed: a profile made now ends on the day before.
+    QCOMPARE(QProcess::execute(xdotool, {QStringLiteral("key"), QStringLiteral("ctrl+t")}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(tabsSaved(), 4, 30000);
+    QCOMPARE(QSettings(iniPath, QSettings::IniFormat)
+                     .value(QStringLiteral("tab_3/end_date"))
+                     .toDate(),
+             QDate(2024, 3, 10));
+    tavrin.terminate();
+    QVERIFY2(tavrin.waitForFinished(20000), "the program did not end");
+    QCOMPARE(tavrin.exitCode(), 0);
 }
 
 QTEST_MAIN(TestMidnight)

@@ -448,8 +448,7 @@ void TestProfileStore::storeReportsAFileItCannotUse()
     QSettings settings(fileName, QSettings::IniFormat);
     ProfileStore store(settings);
     QVERIFY(store.load().profiles.isEmpty());
-    const QString folder = QStringLiteral("“%1” is a folder, not a file")
-                                   .arg(QDir::toNativeSeparators(fileName));
+    const QString folder = QStringLiteral("it is a folder, not a file");
     QCOMPARE(store.readProblem(), folder);
     store.save(ProfileStore::Contents());
     QCOMPARE(store.writeOut(), QStringLiteral("The profiles could not be saved to %1: %2.")

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QTest>
 #include <QTextDocument>
+#include <QtMath>
 
 // The report's HTML with today fixed, and when the pane of a real widget is filled.
 class TestReport : public QObject
@@ -18,6 +19,8 @@ private slots:
     void newWidgetComputesNothing();
     void dateChangesFillThePane();
     void paneShowsItsFocus();
+    void paneFramedOnTheScreen_data();
+    void paneFramedOnTheScreen();
 };
 
 namespace {
@@ -185,6 +188,59 @@ void TestReport::paneShowsItsFocus()
     page.end_date_edit->setFocus();
     QTRY_VERIFY(!page.output->hasFocus());
     QCOMPARE(page.output->grab().toImage(), before);
+}
+
+void TestReport::paneFramedOnTheScreen_data()
+{
+    QTest::addColumn<qreal>("scale");
+    // The run at a scale is chosen on the command line (QT_SCALE_FACTOR); the others skip.
+    QTest::newRow("100") << 1.0;
+    QTest::newRow("150") << 1.5;
+}
+
+// The page as the screen shows it, where the pane lies wherever the layout puts it, on whole
+// screen pixels or not: the frame's four lines show, in one colour, with the focus elsewhere
+// and with it in the pane.
+void TestReport::paneFramedOnTheScreen()
+{
+    QFETCH(qreal, scale);
+    if (!qFuzzyCompare(qApp->devicePixelRatio(), scale)) {
+        QSKIP("run at another scale");
+    }
+    QWidget window;
+    auto *page = new TavrinWidget(&window);
+    page->setInitialDate(QDate(1980, 3, 15));
+    window.resize(page->size() + QSize(1, 1));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // A pane on an odd logical pixel begins in the middle of a screen pixel at 150 %.
+    const QPoint at = page->output->mapTo(&window, QPoint());
+    page->move(1 - at.x() % 2, 1 - at.y() % 2);
+    const QPoint pane = page->output->mapTo(&window, QPoint());
+    QCOMPARE(pane.x() % 2, 1);
+    QCOMPARE(pane.y() % 2, 1);
+    for (QWidget *focus :
+         {static_cast<QWidget *>(page->initial_date_edit), static_cast<QWidget *>(page->output)}) {
+        focus->setFocus();
+        QTRY_VERIFY(focus->hasFocus());
+        const QImage shot = window.grab().toImage();
+        QCOMPARE(shot.devicePixelRatio(), scale);
+        // The outermost screen pixels that lie wholly inside the pane.
+        const QRectF exact(QPointF(pane) * scale, QSizeF(page->output->size()) * scale);
+        const int left = qCeil(exact.left());
+        const int top = qCeil(exact.top());
+        const int right = qFloor(exact.right()) - 1;
+        const int bottom = qFloor(exact.bottom()) - 1;
+        const int middleX = (left + right) / 2;
+        const int middleY = (top + bottom) / 2;
+        const QColor frame = shot.pixelColor(middleX, bottom);
+        QVERIFY(frame != window.palette().color(QPalette::Window));
+        QVERIFY(frame != page->output->palette().color(QPalette::Base));
+        QCOMPARE(shot.pixelColor(middleX, top), frame);
+        QCOMPARE(shot.pixelColor(left, middleY), frame);
+        QCOMPARE(shot.pixelColor(right, middleY), frame);
+    }
 }
 
 QTEST_MAIN(TestReport)

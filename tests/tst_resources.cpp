@@ -193,6 +193,9 @@ void TestResources::catalog_data()
     row("TavrinWidget", "the end date should be greater than the initial date",
         "la fecha final debe ser mayor que la fecha inicial");
     row("MainWindow", "&New", "&Nuevo");
+    row("MainWindow", "&Retry", "&Reintentar");
+    row("RetrySaveDialog", "Close &Without Saving", "Cerrar &sin guardar");
+    row("RetrySaveDialog", "&Cancel", "&Cancelar");
     row("MainWindow", "About %1", "Acerca de %1");
     row("MainWindow", "Create new tab", "Crear pestaña nueva");
     row("MainWindow", "New profile", "Nuevo perfil");
@@ -211,7 +214,7 @@ void TestResources::catalog_data()
     row("AnniversaryMarks", "Anniversary today: %n years", "Aniversario hoy: 2 años", 2);
     row("SaveReport", "The profiles could not be saved to %1: %2.",
         "No se pudieron guardar los perfiles en %1: %2.");
-    row("SaveReport", "“%1” is a folder, not a file", "«%1» es una carpeta, no un archivo");
+    row("SaveReport", "it is a folder, not a file", "es una carpeta, no un archivo");
     row("SaveReport", "“%1” is a file, not a folder", "«%1» es un archivo, no una carpeta");
     row("SaveReport", "the file could not be written", "no se pudo escribir el archivo");
     row("SaveReport", "permission denied", "permiso denegado");

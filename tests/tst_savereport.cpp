@@ -73,11 +73,11 @@ void TestSaveReport::writeOut_data()
     QTest::newRow(".tavrin is a file")
             << QStringLiteral("file in the way")
             << QStringLiteral("The profiles could not be saved to HOME/.tavrin/tavrin.ini: "
-                              "“HOME/.tavrin” is a file, not a folder.");
+                              "“.tavrin” is a file, not a folder.");
     QTest::newRow("tavrin.ini is a folder")
             << QStringLiteral("folder in the way")
             << QStringLiteral("The profiles could not be saved to HOME/.tavrin/tavrin.ini: "
-                              "“HOME/.tavrin/tavrin.ini” is a folder, not a file.");
+                              "it is a folder, not a file.");
     // Windows refuses these to every user; elsewhere the tests may run as root, whom file
     // permissions do not stop, and a file open elsewhere is no obstacle.
 #ifdef Q_OS_WIN
@@ -231,11 +231,10 @@ void TestSaveReport::spanishMessage()
             = SaveReport::reason(home.filePath(QStringLiteral("tavrin.ini")), diskFull);
     QCoreApplication::removeTranslator(&translator);
 
-    const QString folder = QDir::toNativeSeparators(home.filePath(QStringLiteral(".tavrin")));
     QCOMPARE(message,
-             QStringLiteral("No se pudieron guardar los perfiles en %1: «%2» es un archivo, "
+             QStringLiteral("No se pudieron guardar los perfiles en %1: «.tavrin» es un archivo, "
                             "no una carpeta.")
-                     .arg(QDir::toNativeSeparators(settings.fileName()), folder));
+                     .arg(QDir::toNativeSeparators(settings.fileName())));
     QCOMPARE(reason, QStringLiteral("el disco está lleno"));
 }
 

@@ -238,9 +238,11 @@ void TestTranslations::toolkitTextsInSpanish()
 
     // Both open modally: what they show is read while they are open, then they are closed.
     QStringList aboutButtons;
+    QString aboutText;
     QTimer::singleShot(0, this, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (box) {
+            aboutText = box->text();
             for (const QAbstractButton *button : box->buttons()) {
                 aboutButtons << button->text();
             }
@@ -251,6 +253,10 @@ void TestTranslations::toolkitTextsInSpanish()
     aboutButtons.sort();
     QCOMPARE(aboutButtons,
              QStringList({QStringLiteral("Aceptar"), QStringLiteral("Acerca de &Qt")}));
+    // The box's own texts too, but the names and the address.
+    for (const char *spanish : {"Versión ", "Todos los derechos reservados.", "Tavrin usa "}) {
+        QVERIFY2(aboutText.contains(QString::fromUtf8(spanish)), qPrintable(aboutText));
+    }
 
     const auto *page = qobject_cast<TavrinWidget *>(window.tabs->widget(0));
     QVERIFY(page);

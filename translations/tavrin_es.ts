@@ -34,6 +34,72 @@
     </message>
 </context>
 <context>
+    <name>BlockedStart</name>
+    <message>
+        <source>%1 on the computer %2</source>
+        <translation>%1 en el equipo %2</translation>
+    </message>
+    <message>
+        <source>%1 (process %2)</source>
+        <translation>%1 (proceso %2)</translation>
+    </message>
+    <message>
+        <source>Tavrin is already running with %1, but it does not answer.</source>
+        <translation>Tavrin ya se está ejecutando con %1, pero no responde.</translation>
+    </message>
+    <message>
+        <source>It is process %1, running since %2.</source>
+        <translation>Es el proceso %1, en ejecución desde %2.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is in use by %2 (process %3) on another computer, %4, since %5. Whether it still runs there cannot be told from here.</source>
+        <translation>El archivo de configuración %1 está en uso por %2 (proceso %3) en otro equipo, %4, desde %5. Desde aquí no se puede saber si sigue ejecutándose allí.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is in use by another program, %2 (process %3), since %4. It does not answer as Tavrin does, so whether it still uses the file cannot be told.</source>
+        <translation>El archivo de configuración %1 está en uso por otro programa, %2 (proceso %3), desde %4. No responde como Tavrin, así que no se puede saber si todavía usa el archivo.</translation>
+    </message>
+    <message>
+        <source>Try Again waits a few seconds more for its window to come forward. Quit leaves it as it is: to start Tavrin anew, end the one that runs first.</source>
+        <translation>Reintentar espera unos segundos más a que su ventana pase al frente. Salir lo deja como está: para iniciar Tavrin de nuevo, cierre primero el que se está ejecutando.</translation>
+    </message>
+    <message>
+        <source>Two programs on one settings file overwrite each other&apos;s profiles. Take Over only if it no longer runs: this start then keeps the file, and whatever the other has not saved is lost. Quit leaves the file and its lock as they are.</source>
+        <translation>Dos programas con un mismo archivo de configuración sobrescriben los perfiles del otro. Elija Tomar el control solo si ya no se está ejecutando: este inicio se queda entonces con el archivo, y se pierde lo que el otro no haya guardado. Salir deja el archivo y su bloqueo como están.</translation>
+    </message>
+    <message>
+        <source>Wait for it to answer, or end it and start Tavrin again.</source>
+        <translation>Espere a que responda, o ciérrelo y vuelva a iniciar Tavrin.</translation>
+    </message>
+    <message>
+        <source>If it no longer runs, remove %1 and start Tavrin again; started with a display, Tavrin offers to take the lock over.</source>
+        <translation>Si ya no se está ejecutando, elimine %1 y vuelva a iniciar Tavrin; iniciado con una pantalla, Tavrin ofrece tomar el control del bloqueo.</translation>
+    </message>
+    <message>
+        <source>Take the settings file over from %1? If it still runs, both write the file, and the profiles of one of them are lost.</source>
+        <translation>¿Tomar el control del archivo de configuración de %1? Si todavía se está ejecutando, ambos escribirán el archivo y se perderán los perfiles de uno de ellos.</translation>
+    </message>
+    <message>
+        <source>The lock cannot be taken over: %1 still holds it.</source>
+        <translation>No se puede tomar el control del bloqueo: %1 todavía lo mantiene.</translation>
+    </message>
+</context>
+<context>
+    <name>BlockedStartDialog</name>
+    <message>
+        <source>&amp;Try Again</source>
+        <translation>&amp;Reintentar</translation>
+    </message>
+    <message>
+        <source>&amp;Take Over</source>
+        <translation>&amp;Tomar el control</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Salir</translation>
+    </message>
+</context>
+<context>
     <name>ClosedProfiles</name>
     <message>
         <source>Re&amp;open Closed Tab</source>
@@ -162,6 +228,18 @@
         <source>About &amp;Qt</source>
         <translation>Acerca de &amp;Qt</translation>
     </message>
+    <message>
+        <source>&amp;Retry</source>
+        <translation>&amp;Reintentar</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Versión %1</translation>
+    </message>
+    <message>
+        <source>All rights reserved.</source>
+        <translation>Todos los derechos reservados.</translation>
+    </message>
 </context>
 <context>
     <name>ProfileListButton</name>
@@ -211,16 +289,20 @@
 <context>
     <name>RetrySaveDialog</name>
     <message>
-        <source>Mend the cause and choose Retry, or choose Discard to close without saving the profiles.</source>
-        <translation>Corrija la causa y elija Reintentar, o elija Descartar para cerrar sin guardar los perfiles.</translation>
-    </message>
-    <message>
         <source>&amp;Retry</source>
         <translation>&amp;Reintentar</translation>
     </message>
     <message>
-        <source>&amp;Discard</source>
-        <translation>&amp;Descartar</translation>
+        <source>Mend the cause and choose Retry. Close Without Saving loses the changes that could not be saved; Cancel keeps the window open.</source>
+        <translation>Corrija la causa y elija Reintentar. Cerrar sin guardar pierde los cambios que no se pudieron guardar; Cancelar deja la ventana abierta.</translation>
+    </message>
+    <message>
+        <source>Close &amp;Without Saving</source>
+        <translation>Cerrar &amp;sin guardar</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancelar</translation>
     </message>
 </context>
 <context>
@@ -228,10 +310,6 @@
     <message>
         <source>The profiles could not be saved to %1: %2.</source>
         <translation>No se pudieron guardar los perfiles en %1: %2.</translation>
-    </message>
-    <message>
-        <source>“%1” is a folder, not a file</source>
-        <translation>«%1» es una carpeta, no un archivo</translation>
     </message>
     <message>
         <source>“%1” is a file, not a folder</source>
@@ -265,13 +343,13 @@
         <source>the path is too long</source>
         <translation>la ruta es demasiado larga</translation>
     </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>es una carpeta, no un archivo</translation>
+    </message>
 </context>
 <context>
     <name>SingleInstance</name>
-    <message>
-        <source>Tavrin is already running with %1, but it does not answer. Wait for it to answer, or end it and start Tavrin again.</source>
-        <translation>Tavrin ya se está ejecutando con %1, pero no responde. Espere a que responda, o ciérrelo y vuelva a iniciar Tavrin.</translation>
-    </message>
     <message>
         <source>A later start of Tavrin cannot bring this window forward, as %1 cannot be used: %2.</source>
         <translation>Un inicio posterior de Tavrin no podrá traer esta ventana al frente, ya que %1 no se puede usar: %2.</translation>

@@ -62,8 +62,9 @@ BrandingText "${PRODUCT} ${VERSION}"
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Spanish"
 
-LangString SHORTCUT_COMMENT ${LANG_ENGLISH} "Time between two dates, seven ways at once"
-LangString SHORTCUT_COMMENT ${LANG_SPANISH} "El tiempo entre dos fechas, de siete maneras a la vez"
+; The project's summary, as the Linux packages have it (tests/check_install.sh compares them).
+LangString SHORTCUT_COMMENT ${LANG_ENGLISH} "Count the time between two dates"
+LangString SHORTCUT_COMMENT ${LANG_SPANISH} "Cuenta el tiempo entre dos fechas"
 LangString RUN_TAVRIN ${LANG_ENGLISH} "Run ${PRODUCT}"
 LangString RUN_TAVRIN ${LANG_SPANISH} "Ejecutar ${PRODUCT}"
 LangString TAVRIN_RUNS ${LANG_ENGLISH} "${PRODUCT} is running. Close it (your profiles are saved when it closes), then choose Retry."

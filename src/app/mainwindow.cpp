@@ -2,9 +2,11 @@
 
 #include "anniversarymarks.h"
 #include "artwork.h"
+#include "autosave.h"
 #include "clock.h"
 #include "daywatcher.h"
 #include "keyboardnavigation.h"
+#include "messagebar.h"
 #include "profilelistbutton.h"
 #include "reportpane.h"
 #include "retrysavedialog.h"
@@ -137,6 +139,16 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
         profiles_button->refresh();
     });
 
+    // Made before the profiles are restored, so that it hears of the window's first place and
+    // size, which the file may not hold yet.
+    auto_save = new AutoSave(store, this);
+    connect(auto_save, &AutoSave::due, this, &MainWindow::saveSettings);
+    connect(auto_save, &AutoSave::failed, this, &MainWindow::showSaveFailure);
+    connect(auto_save, &AutoSave::mended, this, [this] { save_failure_bar->hide(); });
+    connect(tabs, &QTabWidget::currentChanged, auto_save, &AutoSave::schedule);
+    connect(tabs->tabBar(), &QTabBar::tabMoved, auto_save, &AutoSave::schedule);
+    tabs->setRenamed([this](int) { auto_save->schedule(); });
+
     loadSettings();
     if (tabs->count() <= 0) {
         addTab();
@@ -146,6 +158,7 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
 
 MainWindow::~MainWindow()
 {
+    auto_save->finish();
     if (closing_save == ClosingSave::NotMade) {
         saveSettings();
     }
@@ -160,12 +173,32 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (closing_save == ClosingSave::NotMade) {
         closing = true;
+        auto_save->finish();
         saveSettings();
-        closing_save = RetrySaveDialog::writeOut(store, this) ? ClosingSave::Written
-                                                              : ClosingSave::Discarded;
+        const RetrySaveDialog::Outcome outcome = RetrySaveDialog::writeOut(store, this);
         closing = false;
+        if (outcome == RetrySaveDialog::Outcome::Cancelled) {
+            // The run goes on, and the bar tells what the file still lacks.
+            auto_save->resume();
+            auto_save->saveNow();
+            event->ignore();
+            return;
+        }
+        closing_save = outcome == RetrySaveDialog::Outcome::Written ? ClosingSave::Written
+                                                                    : ClosingSave::Discarded;
     }
     QWidget::closeEvent(event);
+}
+
+void MainWindow::showSaveFailure(const QString &message)
+{
+    if (!save_failure_bar) {
+        save_failure_bar = new MessageBar(tr("&Retry"), this);
+        verticalLayout->insertWidget(verticalLayout->indexOf(tabs), save_failure_bar);
+        connect(save_failure_bar, &MessageBar::buttonClicked, auto_save, &AutoSave::saveNow);
+    }
+    save_failure_bar->setText(message);
+    save_failure_bar->show();
 }
 
 void MainWindow::addTab()
@@ -180,6 +213,7 @@ void MainWindow::addTab()
     // The page's focus proxy, its initial date, is what a new profile is filled in from.
     page->setFocus(Qt::OtherFocusReason);
     updateRoom();
+    auto_save->schedule();
 }
 
 TavrinWidget *MainWindow::newPage()
@@ -193,12 +227,13 @@ TavrinWidget *MainWindow::watched(TavrinWidget *page)
             [this, page] { copyReport(tabs->indexOf(page)); });
     connect(page, &TavrinWidget::countdownChanged, anniversary_marks,
             [this, page] { anniversary_marks->mark(page); });
+    connect(page, &TavrinWidget::initialDateChanged, auto_save, &AutoSave::schedule);
     return page;
 }
 
-void MainWindow::copyReport(int index) const
+void MainWindow::copyReport(int index)
 {
-    if (const auto *page = qobject_cast<const TavrinWidget *>(tabs->widget(index))) {
+    if (auto *page = qobject_cast<TavrinWidget *>(tabs->widget(index))) {
         page->copyReport(tabs->tabTitle(index));
     }
 }
@@ -209,7 +244,13 @@ void MainWindow::deleteTab(int index)
     if (!page) {
         return;
     }
-    closed_profiles->remember({tabs->tabTitle(index), page->initialDate(), page->endDate()}, index);
+    // A date typed but not confirmed is what the user sees, and so what comes back.
+    page->takeTypedDates();
+    // A tab that holds nothing of the user's is not worth one of the places kept for reopening.
+    if (!isUntouched(index)) {
+        closed_profiles->remember({tabs->tabTitle(index), page->initialDate(), page->endDate()},
+                                  index);
+    }
     tabs->removeTab(index);
     delete page;
     if (tabs->count() <= 0) {
@@ -219,16 +260,15 @@ void MainWindow::deleteTab(int index)
         tabs->currentWidget()->setFocus(Qt::OtherFocusReason);
     }
     updateRoom();
+    auto_save->schedule();
 }
 
 void MainWindow::reopenTab(const Profile &profile, int closedAt)
 {
     // The one tab left, when it holds nothing of the user's, stands in for the last one closed:
     // it gives way to the profile that comes back.
-    if (auto *placeholder = static_cast<TavrinWidget *>(tabs->widget(0));
-        placeholder && tabs->count() == 1 && tabs->tabTitle(0) == tr("New profile")
-        && placeholder->initialDate() == ProfileStore::unsetDate()
-        && placeholder->endDate() == Clock::today()) {
+    if (tabs->count() == 1 && isUntouched(0)) {
+        QWidget *placeholder = tabs->widget(0);
         tabs->removeTab(0);
         delete placeholder;
     }
@@ -243,6 +283,14 @@ void MainWindow::reopenTab(const Profile &profile, int closedAt)
     tabs->setCurrentWidget(page);
     page->setFocus(Qt::OtherFocusReason);
     updateRoom();
+    auto_save->schedule();
+}
+
+bool MainWindow::isUntouched(int index) const
+{
+    const auto *page = static_cast<const TavrinWidget *>(tabs->widget(index));
+    return tabs->tabTitle(index) == tr("New profile")
+           && page->initialDate() == ProfileStore::unsetDate() && page->endDate() == Clock::today();
 }
 
 void MainWindow::updateRoom()
@@ -257,9 +305,9 @@ void MainWindow::updateRoom()
     closed_profiles->setRoomForMore(room);
 }
 
-// The program's own notice, then the toolkit's and its licence, as the LGPL asks of a program
-// that shows copyright notices; "About Qt" opens the toolkit's own box, with its terms. On
-// Windows the licences shipped with the program are a click away.
+// The program's name and version and its own notice, then the toolkit's and its licence, as the
+// LGPL asks of a program that shows copyright notices; "About Qt" opens the toolkit's own box, with
+// its terms. On Windows the licences shipped with the program are a click away.
 void MainWindow::showAbout()
 {
     QString notices = tr("Tavrin uses the Qt toolkit, version %1, under the GNU Lesser General "
@@ -273,10 +321,10 @@ void MainWindow::showAbout()
                                       .toString(QUrl::FullyEncoded));
 #endif
     QMessageBox box(QMessageBox::Information, aboutTitle(),
-                    QStringLiteral("<b>Tavrin</b><br>"
-                                   "&copy; 2026 Tavrin Works<br>"
-                                   "All rights reserved.<br><br>")
-                            + notices
+                    QStringLiteral("<b>Tavrin</b><br>")
+                            + tr("Version %1").arg(QStringLiteral(TAVRIN_RELEASE_VERSION))
+                            + QStringLiteral("<br>&copy; 2026 Tavrin Works<br>")
+                            + tr("All rights reserved.") + QStringLiteral("<br><br>") + notices
                             + QStringLiteral("<br><br>"
                                              "<a href=\"https://www.tavrinworks.org/tavrin/\">"
                                              "www.tavrinworks.org/tavrin/</a>"),
@@ -295,6 +343,7 @@ void MainWindow::showAbout()
 void MainWindow::loadSettings()
 {
     const ProfileStore::Contents contents = store.load();
+    auto_save->setKept(contents);
     placement->restore(contents.placement);
     profile_count = contents.profileCount;
     closed_profiles->restore(contents.closedProfiles);
@@ -329,8 +378,9 @@ void MainWindow::saveSettings()
     contents.currentTab = tabs->currentIndex();
     contents.closedProfiles = closed_profiles->kept();
     for (int i = 0; i < tabs->count(); ++i) {
-        const auto *page = static_cast<TavrinWidget *>(tabs->widget(i));
+        auto *page = static_cast<TavrinWidget *>(tabs->widget(i));
+        page->takeTypedDates();
         contents.profiles.append({tabs->tabTitle(i), page->initialDate(), page->endDate()});
     }
-    store.save(contents);
+    auto_save->save(contents);
 }

@@ -9,6 +9,8 @@
 #include <QWidget>
 
 class AnniversaryMarks;
+class AutoSave;
+class MessageBar;
 class ProfileListButton;
 class QSettings;
 class QShortcut;
@@ -18,9 +20,10 @@ class WindowPlacement;
 
 // The top-level window: a header with the logo and the About button above the tab set that
 // holds one profile (a TavrinWidget) per tab. Profiles and geometry are read from the settings
-// in the constructor and written back once, through the store: when the window closes, where a
-// failed write can still be retried, or else (the run ended by a signal or the session) in the
-// destructor.
+// in the constructor and written back through the store: a couple of seconds after each change
+// (AutoSave), with a bar above the tabs while such a save fails, and at the end, when the window
+// closes, where a failed write can still be retried, or else (the run ended by a signal or the
+// session) in the destructor.
 class MainWindow : public QWidget, public Ui::MainWindow
 {
     Q_OBJECT
@@ -35,7 +38,7 @@ public:
 
     // The save made as the window closed: none yet (the destructor then puts the profiles into
     // the settings, for whoever writes them out), the file written, or a failed write that the
-    // user chose to discard.
+    // user chose to close without.
     enum class ClosingSave { NotMade, Written, Discarded };
     ClosingSave closingSave() const { return closing_save; }
 
@@ -58,10 +61,14 @@ private:
     // A new page, and a page given, whose pane's Copy Report copies its tab's report.
     TavrinWidget *newPage();
     TavrinWidget *watched(TavrinWidget *page);
-    void copyReport(int index) const;
+    void copyReport(int index);
     void reopenTab(const Profile &profile, int closedAt);
+    // Whether the tab holds nothing of the user's: a new profile's title and dates as made.
+    bool isUntouched(int index) const;
     // Greys out what would make a profile past the limit, and says why.
     void updateRoom();
+    // The bar above the tabs while saves as you go fail, with the message of the last.
+    void showSaveFailure(const QString &message);
 
     int profile_count = 0;
     // While the profiles are restored, the tab that will be current; -1 after.
@@ -75,4 +82,7 @@ private:
     ClosedProfiles *closed_profiles = nullptr;
     WindowPlacement *placement = nullptr;
     ProfileStore store;
+    AutoSave *auto_save = nullptr;
+    // Made at the first failed save.
+    MessageBar *save_failure_bar = nullptr;
 };

@@ -11,32 +11,42 @@ RetrySaveDialog::RetrySaveDialog(const QString &message, QWidget *parent)
     : QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrin"), message, QMessageBox::NoButton,
                   parent)
 {
-    setInformativeText(tr("Mend the cause and choose Retry, or choose Discard to close without "
-                          "saving the profiles."));
+    setInformativeText(tr("Mend the cause and choose Retry. Close Without Saving loses the changes "
+                          "that could not be saved; Cancel keeps the window open."));
     retryButton = addButton(tr("&Retry"), QMessageBox::AcceptRole);
-    addButton(tr("&Discard"), QMessageBox::DestructiveRole);
+    addButton(tr("Close &Without Saving"), QMessageBox::DestructiveRole);
+    cancelButton = addButton(tr("&Cancel"), QMessageBox::RejectRole);
     setDefaultButton(retryButton);
+    setEscapeButton(cancelButton);
 }
 
 RetrySaveDialog::~RetrySaveDialog() = default;
 
-bool RetrySaveDialog::retry()
+RetrySaveDialog::Answer RetrySaveDialog::ask()
 {
     exec();
-    return clickedButton() == retryButton;
+    const QAbstractButton *clicked = clickedButton();
+    return clicked == retryButton    ? Answer::Retry
+           : clicked == cancelButton ? Answer::Cancel
+                                     : Answer::CloseWithoutSaving;
 }
 
-bool RetrySaveDialog::writeOut(ProfileStore &store, QWidget *parent)
+RetrySaveDialog::Outcome RetrySaveDialog::writeOut(ProfileStore &store, QWidget *parent)
 {
     for (;;) {
         const QString message = store.writeOut();
         if (message.isEmpty()) {
-            return true;
+            return Outcome::Written;
         }
         RetrySaveDialog dialog(message, parent);
-        if (!dialog.retry()) {
+        switch (dialog.ask()) {
+        case Answer::Retry:
+            break;
+        case Answer::Cancel:
+            return Outcome::Cancelled;
+        case Answer::CloseWithoutSaving:
             ConsoleOutput::write(stderr, message + QLatin1Char('\n'));
-            return false;
+            return Outcome::Discarded;
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "tavrinmain.h"
 
+#include "blockedstart.h"
+#include "blockedstartdialog.h"
 #include "closeiconstyle.h"
 #include "commandline.h"
 #include "consoleoutput.h"
@@ -56,12 +58,17 @@ int tavrinMain(int &argc, char **argv)
     // Held until the settings file is written: a start in the meantime waits for it.
     const QString settingsFile = ProfileStore::defaultFileName();
     SingleInstance instance(settingsFile);
-    switch (instance.claim()) {
+    // Where the user sees no window, the question goes to standard error as a statement.
+    BlockedStartDialog dialog;
+    const bool display = BlockedStart::hasDisplay(QGuiApplication::platformName());
+    switch (BlockedStart::settle(instance, instance.claim(), settingsFile,
+                                 display ? &dialog : nullptr)) {
     case SingleInstance::Start::First:
         break;
     case SingleInstance::Start::HandedOver:
         return EXIT_SUCCESS;
     case SingleInstance::Start::NoAnswer:
+    case SingleInstance::Start::Unjudged:
         return EXIT_FAILURE;
     }
 

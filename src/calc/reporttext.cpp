@@ -64,34 +64,6 @@ QString ReportText::plainText() const
     return text;
 }
 
-QString ReportText::html() const
-{
-    QStringList top;
-    for (const QString &line : heading) {
-        top.append(line.toHtmlEscaped());
-    }
-    if (!top.isEmpty()) {
-        top.first() = QLatin1String("<b>") + top.first() + QLatin1String("</b>");
-    }
-    QStringList paragraphs = {top.join(QLatin1String("<br>\n"))};
-    if (!ok) {
-        paragraphs.append(errorLine().toHtmlEscaped());
-    } else {
-        // As the pane shows them: the first line large and bold, the next six after a bullet,
-        // which is a character here so that the paste needs no picture.
-        QStringList period = {QLatin1String("<big><b>") + report.constFirst().toHtmlEscaped()
-                              + QLatin1String("</b></big>")};
-        for (qsizetype i = 1; i < report.size() - 1; ++i) {
-            period.append(QStringLiteral("\u2022 ") + report.at(i).toHtmlEscaped());
-        }
-        paragraphs.append(period.join(QLatin1String("<br>\n")));
-        paragraphs.append(report.constLast().toHtmlEscaped());
-    }
-    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n"
-                          "<p>%1</p>\n</body></html>\n")
-            .arg(paragraphs.join(QLatin1String("</p>\n<p>")));
-}
-
 QString ReportText::printable(const QString &text)
 {
     QString result = text;

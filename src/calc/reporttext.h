@@ -4,10 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// The one rendering of a report: the HTML of the page's pane, and the report taken out of the
-// program, to the clipboard as plain text and as HTML that needs nothing of Tavrin's to show,
-// and to the terminal. It holds the lines the pane shows, below a heading of the caller's (a
-// title, labelled dates) that only what is taken out carries.
+// The one rendering of a report: the HTML of the page's pane, which copies take as the pane
+// shows it, and the report as the terminal prints it. It holds the lines the pane shows, below
+// a heading of the caller's (a title, labelled dates) that only the terminal's carries.
 class ReportText
 {
 public:
@@ -20,8 +19,6 @@ public:
     QString paneHtml() const;
     // The heading's lines, then the report's, each ended by a line break.
     QString plainText() const;
-    // The same as a whole HTML document, every text escaped.
-    QString html() const;
 
     // A text as the terminal prints it: control characters and line separators, which could
     // move the cursor, start an escape sequence or break the report's lines, become U+FFFD.

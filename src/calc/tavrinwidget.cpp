@@ -1,6 +1,7 @@
 #include "tavrinwidget.h"
 
 #include "clock.h"
+#include "copiedtext.h"
 #include "dateedit.h"
 #include "focusmark.h"
 #include "periodbreakdown.h"
@@ -10,8 +11,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QSignalBlocker>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <utility>
@@ -48,6 +49,7 @@ void TavrinWidget::build()
     connect(initial_date_edit, &QDateEdit::dateChanged, this,
             qOverload<>(&TavrinWidget::calculateAge));
     connect(end_date_edit, &QDateEdit::dateChanged, this, qOverload<>(&TavrinWidget::calculateAge));
+    connect(initial_date_edit, &QDateEdit::dateChanged, this, &TavrinWidget::initialDateChanged);
 
     // A date the user picks while the end date waits to follow the day is the one that stays.
     connect(end_date_edit, &QDateEdit::dateChanged, this, [this] { followFrom = QDate(); });
@@ -101,8 +103,25 @@ void TavrinWidget::setInitialDate(const QDate &date)
         initial_date_edit->setDate(date);
     } else if (date.isValid()) {
         // As the editor would take it.
-        pendingInitialDate = std::clamp(date, ProfileStore::firstDate(), ProfileStore::lastDate());
-        emit countdownChanged();
+        const QDate taken = std::clamp(date, ProfileStore::firstDate(), ProfileStore::lastDate());
+        if (std::exchange(pendingInitialDate, taken) != taken) {
+            emit initialDateChanged();
+            emit countdownChanged();
+        }
+    }
+}
+
+void TavrinWidget::setEndDate(const QDate &date)
+{
+    build();
+    end_date_edit->setDate(date);
+}
+
+void TavrinWidget::takeTypedDates()
+{
+    if (built) {
+        initial_date_edit->takeTypedDate();
+        end_date_edit->takeTypedDate();
     }
 }
 
@@ -112,28 +131,23 @@ bool TavrinWidget::showsReport() const
                  : pendingInitialDate.isValid() && pendingInitialDate != ProfileStore::unsetDate();
 }
 
-void TavrinWidget::setEndDate(const QDate &date)
+void TavrinWidget::copyReport(const QString &title)
 {
-    build();
-    end_date_edit->setDate(date);
-}
-
-void TavrinWidget::copyReport(const QString &title) const
-{
-    // A page not made yet shows what its editors would: the form's labels, the dates as the
-    // editors write them.
+    takeTypedDates();
+    // The dates as the editors write them, the date kept where an editor holds a text that
+    // spells none; a page not made yet with the form's labels.
     const QString format = DateEdit::shownFormat(locale());
-    const QString initialText
-            = built ? initial_date_edit->text() : locale().toString(initialDate(), format);
-    const QString endText = built ? end_date_edit->text() : locale().toString(endDate(), format);
-    const QStringList heading = {
-            title, (built ? label->text() : tr("Initial date:")) + QLatin1Char(' ') + initialText,
-            (built ? label_2->text() : tr("End date:")) + QLatin1Char(' ') + endText};
-    const ReportText text(heading, initialDate(), endDate(), Clock::today());
-    auto *data = new QMimeData;
-    data->setText(text.plainText());
-    data->setHtml(text.html());
-    QGuiApplication::clipboard()->setMimeData(data);
+    const auto labelled = [this, &format](const QString &label, const QDate &date) {
+        return label + QLatin1Char(' ') + locale().toString(date, format);
+    };
+    const QStringList heading
+            = {title, labelled(built ? label->text() : tr("Initial date:"), initialDate()),
+               labelled(built ? label_2->text() : tr("End date:"), endDate())};
+    QTextDocumentFragment shown;
+    if (showsReport()) {
+        shown = QTextDocumentFragment::fromHtml(report(initialDate(), endDate(), Clock::today()));
+    }
+    QGuiApplication::clipboard()->setMimeData(CopiedText(heading, shown).mimeData());
 }
 
 QMap<int, QString> TavrinWidget::breakDownPeriod(const QDate &initial, const QDate &end, bool *ok)

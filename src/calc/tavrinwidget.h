@@ -37,9 +37,14 @@ public:
     void setInitialDate(const QDate &date);
     void setEndDate(const QDate &date);
 
-    // Puts the whole report on the clipboard, as plain text and as HTML: the profile's title,
-    // the two dates as the editors show them, then the report counted from today.
-    void copyReport(const QString &title) const;
+    // Takes the dates that the editors' texts being typed spell, and leaves the texts as typed;
+    // a text that spells no date keeps its editor's date.
+    void takeTypedDates();
+
+    // Puts the whole page on the clipboard, as plain text and as HTML: the profile's title, the
+    // two dates as the editors show them, then what the pane shows, counted from today. Dates
+    // being typed are taken first.
+    void copyReport(const QString &title);
 
     // The breakdown, the next anniversary and the countdown of PeriodBreakdown.
     static QMap<int, QString> breakDownPeriod(const QDate &initial, const QDate &end,
@@ -67,6 +72,8 @@ signals:
     // The report was made afresh, or the initial date of a page not built yet changed: the
     // countdown may now count to another day.
     void countdownChanged();
+    // The initial date changed, by the user or through setInitialDate().
+    void initialDateChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <list>
 #include <poll.h>
 #include <sys/socket.h>
@@ -19,14 +20,15 @@ namespace {
 
 // A request is one short line; anything longer is no Tavrin's.
 constexpr qsizetype maxRequest = 4096;
-// Connections waiting for their line. A peer that connects and sends no whole line holds a
-// file of the server for as long as it stays; beyond these the oldest makes way, so that no
-// number of such peers can use up the files a process may open and keep a later start
-// unanswered.
-constexpr std::size_t maxConnections = 16;
-// How long the server stops taking connections when the system refuses it another file: the
-// waiting connection would otherwise wake it again at once, without end.
-constexpr int acceptPause = 100;
+// Connections waiting for their line, and connections the system queues before the server
+// takes them. A peer that connects and sends no whole line holds a file of the server; beyond
+// these the oldest makes way, so that no number of such peers can use up the files a process
+// may open, which the save needs, or keep a later start unanswered.
+constexpr std::size_t maxConnections = 8;
+constexpr int backlog = 8;
+// A later start sends its line as soon as it is connected: one that has not within this time
+// is let go.
+constexpr int silenceLimit = 1000;
 
 bool toAddress(const QByteArray &path, sockaddr_un *address)
 {
@@ -65,10 +67,15 @@ struct LocalChannel::Private
     {
         int fd;
         QSocketNotifier *notifier;
+        QDeadlineTimer deadline;
         QByteArray received;
     };
 
     void acceptAll();
+    void refuseOne();
+    void sweep();
+    void armSweep();
+    void letGo(Connection *connection);
     void readFrom(Connection *connection);
     void drop(Connection *connection);
 
@@ -76,6 +83,13 @@ struct LocalChannel::Private
     Answerer answerer;
     int listener = -1;
     QSocketNotifier *listening = nullptr;
+    // Kept open to be given up when the system refuses the server another file: the connection
+    // waiting for it is then taken and closed, and does not wake the server again and again.
+    int spare = -1;
+    // Taking connections waits for the next sweep: the system refused the server a file, or
+    // the connection, even with the spare given up.
+    bool paused = false;
+    QTimer *sweeper = nullptr;
     QByteArray path;
     // The socket file made, so that only that one is removed at the end.
     dev_t device = 0;
@@ -94,6 +108,9 @@ LocalChannel::~LocalChannel()
     for (Private::Connection &connection : d->connections) {
         delete connection.notifier;
         ::close(connection.fd);
+    }
+    if (d->spare != -1) {
+        ::close(d->spare);
     }
     if (d->listener == -1) {
         return;
@@ -201,15 +218,19 @@ bool LocalChannel::listen(const QString &name)
     // mode set in between holds from the first connection on, whatever the umask.
     struct stat info = {};
     if (::chmod(path.constData(), S_IRWXU) != 0 || ::lstat(path.constData(), &info) != 0
-        || ::listen(fd, 16) != 0) {
+        || ::listen(fd, backlog) != 0) {
         return fail(true);
     }
     d->listener = fd;
     d->path = path;
     d->device = info.st_dev;
     d->inode = info.st_ino;
+    d->spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     d->listening = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(d->listening, &QSocketNotifier::activated, this, [this] { d->acceptAll(); });
+    d->sweeper = new QTimer(this);
+    d->sweeper->setSingleShot(true);
+    connect(d->sweeper, &QTimer::timeout, this, [this] { d->sweep(); });
     return true;
 }
 
@@ -220,30 +241,93 @@ QString LocalChannel::errorString() const
 
 void LocalChannel::Private::acceptAll()
 {
-    for (;;) {
+    // No more than the system queues, then back to the event loop: peers that connect as fast
+    // as they are taken do not keep the window from its work.
+    for (int taken = 0; taken < backlog;) {
         const int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd == -1) {
             if (errno == EINTR || errno == ECONNABORTED) {
                 continue;
             }
-            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            if (errno == EMFILE || errno == ENFILE) {
+                refuseOne();
+            } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                paused = true;
+            }
+            if (paused) {
                 listening->setEnabled(false);
-                QTimer::singleShot(acceptPause, channel, [this] { listening->setEnabled(true); });
+                armSweep();
             }
             return;
         }
+        ++taken;
         if (connections.size() == maxConnections) {
-            // Whatever line the oldest has sent by now is still answered.
-            const std::size_t before = connections.size();
-            readFrom(&connections.front());
-            if (connections.size() == before) {
-                drop(&connections.front());
-            }
+            letGo(&connections.front());
         }
         Connection &connection = connections.emplace_back(
-                Connection {fd, new QSocketNotifier(fd, QSocketNotifier::Read, channel), {}});
+                Connection {fd,
+                            new QSocketNotifier(fd, QSocketNotifier::Read, channel),
+                            QDeadlineTimer(silenceLimit),
+                            {}});
         QObject::connect(connection.notifier, &QSocketNotifier::activated, channel,
                          [this, pointer = &connection] { readFrom(pointer); });
+        armSweep();
+    }
+}
+
+void LocalChannel::Private::refuseOne()
+{
+    // The spare's file lets the waiting connection in only to close it: its asker takes that
+    // as a server that is ending, and asks again.
+    int refused = -1;
+    if (spare != -1) {
+        ::close(spare);
+        refused = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (refused != -1) {
+            ::close(refused);
+        }
+        spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+    // A connection left waiting would wake the server at once again.
+    paused = refused == -1 || spare == -1;
+}
+
+void LocalChannel::Private::sweep()
+{
+    while (!connections.empty() && connections.front().deadline.hasExpired()) {
+        letGo(&connections.front());
+    }
+    if (paused) {
+        paused = false;
+        if (spare == -1) {
+            spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        }
+        listening->setEnabled(true);
+    }
+    armSweep();
+}
+
+void LocalChannel::Private::armSweep()
+{
+    // The oldest connection is the first to be let go.
+    qint64 next = connections.empty() ? -1 : connections.front().deadline.remainingTime();
+    if (paused && (next == -1 || next > silenceLimit)) {
+        next = silenceLimit;
+    }
+    if (next == -1) {
+        sweeper->stop();
+    } else {
+        sweeper->start(std::chrono::milliseconds(next));
+    }
+}
+
+void LocalChannel::Private::letGo(Connection *connection)
+{
+    // Whatever line it has sent by now is still answered.
+    const std::size_t before = connections.size();
+    readFrom(connection);
+    if (connections.size() == before) {
+        drop(connection);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSysInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,13 +37,6 @@ QString lockFileName(const QString &settingsFile)
 void tell(const QString &text)
 {
     ConsoleOutput::write(stderr, text + QLatin1Char('\n'));
-}
-
-void tellNoAnswer(const QString &settingsFile)
-{
-    tell(SingleInstance::tr("Tavrin is already running with %1, but it does not answer. Wait for "
-                            "it to answer, or end it and start Tavrin again.")
-                 .arg(QDir::toNativeSeparators(settingsFile)));
 }
 
 } // namespace
@@ -117,9 +111,17 @@ SingleInstance::Start SingleInstance::claim()
         if (answer == Answer::Given) {
             return Start::HandedOver;
         }
-        if (answer == Answer::Silent || timeLeft <= 0) {
-            tellNoAnswer(settingsFile);
+        if (answer == Answer::Silent) {
             return Start::NoAnswer;
+        }
+        // A Tavrin of this computer that is starting or ending wrote this computer's name:
+        // another one will not come to serve here.
+        const Owner holder = owner();
+        if (holder.elsewhere) {
+            return Start::Unjudged;
+        }
+        if (timeLeft <= 0) {
+            return holder.otherProgram ? Start::Unjudged : Start::NoAnswer;
         }
         // Not listening yet, or no more: the first is starting or ending. Waiting for the lock
         // also takes it over as soon as its owner has gone.
@@ -132,12 +134,40 @@ SingleInstance::Start SingleInstance::claim()
     case Answer::Given:
         return Start::HandedOver;
     case Answer::Silent:
-        tellNoAnswer(settingsFile);
         return Start::NoAnswer;
     case Answer::Absent:
         break;
     }
     return Start::First;
+}
+
+SingleInstance::Owner SingleInstance::owner() const
+{
+    Owner holder;
+    holder.file = lock.fileName();
+    if (!lock.getLockInfo(&holder.pid, &holder.host, &holder.application)) {
+        return holder;
+    }
+    holder.since = QFileInfo(holder.file).lastModified();
+    holder.elsewhere = !holder.host.isEmpty() && holder.host != QSysInfo::machineHostName();
+    // The lock names the program by its file; the same program may be started through a link
+    // or, on Windows, with another case or without its suffix.
+    const auto programName = [](const QString &path) {
+        return QFileInfo(path).completeBaseName();
+    };
+    holder.otherProgram
+            = !holder.application.isEmpty()
+              && programName(holder.application)
+                                 .compare(programName(QCoreApplication::applicationFilePath()),
+                                          Qt::CaseInsensitive)
+                         != 0;
+    return holder;
+}
+
+bool SingleInstance::takeOver()
+{
+    // The system's lock on the file refuses the removal while a live owner holds it.
+    return lock.removeStaleLockFile() && lock.tryLock(0);
 }
 
 SingleInstance::Answer SingleInstance::askToBringForward(qint64 timeLeft)

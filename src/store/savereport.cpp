@@ -149,7 +149,7 @@ QString SaveReport::reason(const QString &fileName, int error)
 {
     const QFileInfo file(fileName);
     if (file.isDir()) {
-        return tr("“%1” is a folder, not a file").arg(QDir::toNativeSeparators(fileName));
+        return tr("it is a folder, not a file");
     }
     // The nearest existing folder on the way to the file; a file there blocks the rest. The
     // walk also ends where a step up leaves the path as it was, whatever the toolkit takes for
@@ -157,8 +157,9 @@ QString SaveReport::reason(const QString &fileName, int error)
     for (QFileInfo ancestor(file.absolutePath()); !ancestor.isRoot();) {
         if (ancestor.exists()) {
             if (!ancestor.isDir()) {
+                const QString name = ancestor.fileName();
                 return tr("“%1” is a file, not a folder")
-                        .arg(QDir::toNativeSeparators(ancestor.filePath()));
+                        .arg(name.isEmpty() ? QDir::toNativeSeparators(ancestor.filePath()) : name);
             }
             break;
         }

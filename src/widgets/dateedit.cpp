@@ -14,7 +14,23 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
 #include <QWheelEvent>
+
+namespace {
+
+// The editor with the calendar pop-up as the style draws it: an editable combo box.
+QStyleOptionComboBox comboBoxOption(const DateEdit *editor)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(editor);
+    option.editable = true;
+    option.frame = editor->hasFrame();
+    option.subControls = QStyle::SC_All;
+    return option;
+}
+
+} // namespace
 
 DateEdit::DateEdit(QWidget *parent)
     : QDateEdit(parent)
@@ -354,6 +370,33 @@ void DateEdit::endTyping()
     showRefused(false);
 }
 
+void DateEdit::takeTypedDate()
+{
+    if (!isTyping()) {
+        return;
+    }
+    const DateText::Reading reading = readShown();
+    if (reading.state != DateText::State::Date || reading.date == date()) {
+        return;
+    }
+    QLineEdit *edit = lineEdit();
+    const QString typed = edit->text();
+    const int cursor = edit->cursorPosition();
+    const int selectionStart = edit->selectionStart();
+    const int selectionLength = int(edit->selectedText().size());
+    setDate(reading.date);
+    const QSignalBlocker blocker(edit);
+    edit->setText(typed);
+    if (selectionLength > 0) {
+        // The cursor stays at the end of the selection it was at.
+        const bool atStart = cursor == selectionStart;
+        edit->setSelection(atStart ? selectionStart + selectionLength : selectionStart,
+                           atStart ? -selectionLength : selectionLength);
+    } else {
+        edit->setCursorPosition(cursor);
+    }
+}
+
 // Shows the date as the editor writes it, with the cursor where it was: behind the same
 // number, or on it if it was selected.
 void DateEdit::take(const QDate &date)
@@ -463,11 +506,41 @@ bool DateEdit::focusNextPrevChild(bool next)
     return QDateEdit::focusNextPrevChild(next);
 }
 
+// With the calendar pop-up the style draws the editor as an editable combo box, and the toolkit
+// asks it which of a combo box's parts lies under a press, then reads the answer as a spin box's:
+// the frame's number is that of the step up, the text field's that of the step down. So a press
+// on the frame, or on the field beside the text, stepped the date. Here only the editor's
+// buttons take a press as the toolkit does; anywhere else it places the cursor in the text.
 void DateEdit::mousePressEvent(QMouseEvent *event)
 {
+    const QPoint at = event->position().toPoint();
+    if (!onButton(at)) {
+        if (event->button() == Qt::LeftButton) {
+            // As a press in the text does: out of the toolkit's sight while the user types.
+            QLineEdit *edit = lineEdit();
+            const QSignalBlocker blocker(isTyping() ? edit : nullptr);
+            edit->setCursorPosition(edit->cursorPositionAt(edit->mapFrom(this, at)));
+        }
+        event->accept();
+        return;
+    }
     // The arrows and the calendar start from the date typed.
     endTyping();
     QDateEdit::mousePressEvent(event);
+}
+
+bool DateEdit::onButton(QPoint at) const
+{
+    if (calendarPopup()) {
+        const QStyleOptionComboBox option = comboBoxOption(this);
+        return style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, at, this)
+               == QStyle::SC_ComboBoxArrow;
+    }
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QStyle::SubControl part
+            = style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, at, this);
+    return part == QStyle::SC_SpinBoxUp || part == QStyle::SC_SpinBoxDown;
 }
 
 void DateEdit::wheelEvent(QWheelEvent *event)
@@ -523,11 +596,7 @@ void DateEdit::changeEvent(QEvent *event)
 // style draws it.
 void DateEdit::openCalendar()
 {
-    QStyleOptionComboBox option;
-    option.initFrom(this);
-    option.editable = true;
-    option.frame = hasFrame();
-    option.subControls = QStyle::SC_All;
+    const QStyleOptionComboBox option = comboBoxOption(this);
     const QRect arrow
             = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
     const QPointF at = arrow.center();

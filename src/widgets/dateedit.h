@@ -40,6 +40,10 @@ public:
 
     // Whether the text is the user's own rather than the date's.
     bool isTyping() const;
+    // Takes the date that the text being typed spells, as the end of the typing would, and
+    // leaves the text as it is, so that the typing goes on undisturbed; a text that spells no
+    // date keeps the date. For whoever saves or copies the date while the user types.
+    void takeTypedDate();
 
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
@@ -74,6 +78,8 @@ private:
     void take(const QDate &date);
     void showRefused(bool refused);
     void openCalendar();
+    // Whether the point lies on the calendar's arrow, or on a step button without the calendar.
+    bool onButton(QPoint at) const;
 
     int fixedLastTwoDigitYear = 0;
     QAction *refusedMark = nullptr;

@@ -132,9 +132,13 @@ void EditableTabWidget::editFinished()
     // edit ended by the focus moving elsewhere leaves it there.
     const bool focusInEditor = window()->focusWidget() == line_edit;
     line_edit->setVisible(false);
+    const QString before = tabTitle(index);
     setTabTitle(index, line_edit->text());
     if (focusInEditor && currentWidget()) {
         currentWidget()->setFocus(Qt::OtherFocusReason);
+    }
+    if (renamed && tabTitle(index) != before) {
+        renamed(index);
     }
 }
 
@@ -193,6 +197,11 @@ void EditableTabWidget::setCloseKey(const QKeySequence &key)
 void EditableTabWidget::addTabMenuAction(QAction *action)
 {
     menu_actions.append(action);
+}
+
+void EditableTabWidget::setRenamed(const std::function<void(int)> &renamed)
+{
+    this->renamed = renamed;
 }
 
 void EditableTabWidget::showCurrentTabMenu()

@@ -53,6 +53,9 @@ public:
     // An action of the tab set's owner that concerns no one tab (reopening a closed one), shown
     // in every tab's menu too.
     void addTabMenuAction(QAction *action);
+    // Called with the tab's index whenever an edit in place gives a tab another title. (A
+    // function rather than a signal: the class's meta-object has its one slot and nothing else.)
+    void setRenamed(const std::function<void(int)> &renamed);
 
     // The key with which the owner closes the current tab, shown beside Close in the tab menu.
     void setCloseKey(const QKeySequence &key);
@@ -86,6 +89,7 @@ private:
     QKeySequence close_key;
     // The owner's entries, put below Rename and Close when the menu is made.
     QList<QAction *> menu_actions;
+    std::function<void(int)> renamed;
     // The page whose tab the open menu is for: found again by its page when an action is chosen.
     QPointer<QWidget> menu_page;
     // The tab being edited, kept current while tabs come, go and move; -1 when no edit is open.

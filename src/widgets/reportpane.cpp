@@ -1,49 +1,17 @@
 #include "reportpane.h"
 
+#include "copiedtext.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QTextBlock>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-
-namespace {
-
-// Where a document shows pictures: each position holds one object character.
-QList<int> picturePositions(const QTextDocument &document)
-{
-    QList<int> positions;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().isImageFormat()) {
-                for (int i = 0; i < fragment.length(); ++i) {
-                    positions.append(fragment.position() + i);
-                }
-            }
-        }
-    }
-    return positions;
-}
-
-// Replaces every picture, last first so that the earlier positions stay, with the text, or
-// with nothing and the blank behind it.
-void replacePictures(QTextDocument &document, const QString &text)
-{
-    const QList<int> positions = picturePositions(document);
-    QTextCursor cursor(&document);
-    for (auto it = positions.crbegin(); it != positions.crend(); ++it) {
-        cursor.setPosition(*it);
-        cursor.setPosition(*it + 1, QTextCursor::KeepAnchor);
-        if (text.isEmpty() && document.characterAt(*it + 1) == QLatin1Char(' ')) {
-            cursor.setPosition(*it + 2, QTextCursor::KeepAnchor);
-        }
-        cursor.insertText(text, QTextCharFormat());
-    }
-}
-
-} // namespace
+#include <QtMath>
 
 ReportPane::ReportPane(QWidget *parent)
     : QTextBrowser(parent)
@@ -62,27 +30,51 @@ QString ReportPane::copyReportText()
            + copyReportKey().toString(QKeySequence::NativeText);
 }
 
+// On a display scaled by a fraction, such as 150 %, a pane that lies on an odd logical pixel
+// begins in the middle of a screen pixel, and the style draws the frame's top and left lines
+// on the pixel before, outside the pane, where nothing shows them. So the frame is drawn on
+// the screen's own pixels there, the lines on the outermost ones inside the pane.
+bool ReportPane::event(QEvent *event)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (event->type() != QEvent::Paint || ratio == qFloor(ratio)) {
+        return QTextBrowser::event(event);
+    }
+    QPainter painter(this);
+    const QTransform toDevice = painter.deviceTransform();
+    const QRectF exact = toDevice.mapRect(QRectF(frameRect()));
+    painter.setWorldTransform(toDevice.inverted());
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(qCeil(exact.left()), qCeil(exact.top())),
+                        QPoint(qFloor(exact.right()) - 1, qFloor(exact.bottom()) - 1));
+    style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, this);
+    return true;
+}
+
 QMimeData *ReportPane::createMimeDataFromSelection() const
 {
-    const QTextDocumentFragment selection(textCursor());
-    QTextDocument plain;
-    QTextCursor(&plain).insertFragment(selection);
-    QTextDocument rich;
-    QTextCursor(&rich).insertFragment(selection);
-
-    replacePictures(plain, QString());
-    replacePictures(rich, QStringLiteral("\u2022"));
-    auto *data = new QMimeData;
-    // The document's plain text ends a line where the pane breaks one.
-    data->setText(plain.toPlainText());
-    data->setHtml(rich.toHtml());
-    return data;
+    QTextCursor selection = textCursor();
+    // A drag that starts on a picture's right half starts behind it, on the blank that follows
+    // it, which would indent the copy.
+    const QTextDocument *shown = document();
+    const int start = selection.selectionStart();
+    if (start > 0 && start < selection.selectionEnd()
+        && shown->characterAt(start - 1) == QChar::ObjectReplacementCharacter
+        && shown->characterAt(start) == QLatin1Char(' ')) {
+        const int end = selection.selectionEnd();
+        selection.setPosition(start + 1);
+        selection.setPosition(end, QTextCursor::KeepAnchor);
+    }
+    return CopiedText({}, QTextDocumentFragment(selection)).mimeData();
 }
 
 void ReportPane::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu(event->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The report holds no links, so the entry for copying one would always be greyed out.
+    delete menu->findChild<QAction *>(QStringLiteral("link-copy"));
     menu->addSeparator();
     connect(menu->addAction(copyReportText()), &QAction::triggered, this,
             &ReportPane::copyReportRequested);

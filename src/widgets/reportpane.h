@@ -5,11 +5,10 @@
 
 class QMimeData;
 
-// The read-only pane a report is shown in. What it copies carries nothing of the program's
-// own: the plain text has no object characters for the pictures it shows and breaks lines
-// where the pane does, and in the HTML a bullet character stands in each picture's place, so
-// a paste elsewhere shows no broken image. Its context menu adds an entry for copying the
-// whole report, which whoever knows the report's title answers.
+// The read-only pane a report is shown in. What it copies of its selection carries nothing of
+// the program's own (see CopiedText), so a paste elsewhere shows no broken image and takes the
+// font of where it goes. Its context menu adds an entry for copying the whole report, which
+// whoever knows the report's title answers.
 class ReportPane : public QTextBrowser
 {
     Q_OBJECT
@@ -27,6 +26,7 @@ signals:
     void copyReportRequested();
 
 protected:
+    bool event(QEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 };

@@ -17,8 +17,8 @@
 // The input is what peers send the running instance, one connection for each piece between
 // 0xFF bytes (which UTF-8 never holds). A line that asks to bring the window forward is
 // answered "done", any other connection is closed unanswered, and one that sends no whole line
-// is held until its peer goes or too many others wait; the server lets go of every connection
-// its peer has closed.
+// is held until its peer goes, too many others wait or a second passes; the server lets go of
+// every connection its peer has closed.
 // However many peers hold their connections, a request after them is still answered: the
 // process may have few more files open than the peers' own, as a user's limit allows.
 

@@ -9,7 +9,9 @@
 // The input is a locale's name on the first line and a text pasted into a date editor after
 // it; a name that is none of the locales picks one by its bytes. In every locale a date written
 // in the editor's format reads back as that date, and the pasted text either spells a date,
-// which the editor takes, or leaves the date it held. Return then shows the date held.
+// which the editor takes, or leaves the date it held; a save then takes no other. Return then
+// shows the date held. Typed key by key, the text is saved before the typing ends: the save
+// takes what the text shown spells, and leaves it as typed.
 
 namespace {
 
@@ -79,9 +81,39 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
         Fuzzing::check(editor->date() == expected, "a paste takes the date it spells or none",
                        locale.name() + QLatin1Char(' ') + editor->text());
     }
+    // A save or a copy while the text shows takes nothing the paste left, and leaves the text.
+    const QDate taken = editor->date();
+    const QString shown = editor->text();
+    editor->takeTypedDate();
+    Fuzzing::check(editor->date() == taken && editor->text() == shown,
+                   "a save takes no more than the paste", locale.name() + QLatin1Char(' ') + shown);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(editor, &enter);
     Fuzzing::check(editor->text() == locale.toString(editor->date(), format),
                    "Return shows the date held", editor->text());
+
+    // The same text typed key by key from the start, then saved before the typing ends: the
+    // save takes the date that the text shown spells, or keeps the one held, and leaves the text.
+    if (reader.isNumeric()) {
+        editor->setDate(held);
+        QKeyEvent toStart(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &toStart);
+        for (const QChar c : QStringView(pasted).left(40)) {
+            if (c.isPrint()) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(editor, &key);
+            }
+        }
+        const QDate before = editor->date();
+        const QString typed = editor->text();
+        editor->takeTypedDate();
+        const DateText::Reading spelt = reader.read(typed);
+        Fuzzing::check(
+                editor->date() == (spelt.state == DateText::State::Date ? spelt.date : before)
+                        && editor->text() == typed,
+                "a save takes the date typed, and leaves the text",
+                locale.name() + QLatin1Char(' ') + typed);
+        QCoreApplication::sendEvent(editor, &enter);
+    }
     return 0;
 }
