@@ -1,9 +1,11 @@
 #include "profilestore.h"
 
+#include "profileid.h"
 #include "savereport.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 
 #include <algorithm>
@@ -67,6 +69,7 @@ ProfileStore::Contents ProfileStore::load()
     contents.currentTab = settings.value(QStringLiteral("current_tab"), 0).toInt();
     settings.endGroup();
 
+    QSet<QString> ids;
     for (int i = 0; i < count; ++i) {
         settings.beginGroup(profileGroup(i));
         Profile profile;
@@ -83,6 +86,14 @@ ProfileStore::Contents ProfileStore::load()
         // nearest it can of one beyond its range.
         profile.initialDate
                 = date.isValid() ? std::clamp(date, firstDate(), lastDate()) : unsetDate();
+        // An identifier missing (an older file), damaged or copied with its group by hand is
+        // made anew, the same at every reading until a save keeps it.
+        profile.id = settings.value(QStringLiteral("id")).toString();
+        for (int attempt = 0; !ProfileId::isWellFormed(profile.id) || ids.contains(profile.id);
+             ++attempt) {
+            profile.id = ProfileId::derived(i, profile.title, profile.initialDate, attempt);
+        }
+        ids.insert(profile.id);
         contents.profiles.append(profile);
         settings.endGroup();
     }
@@ -109,6 +120,8 @@ void ProfileStore::save(const Contents &contents)
         settings.setValue(QStringLiteral("name"), profile.title);
         settings.setValue(QStringLiteral("initial_date"), profile.initialDate);
         settings.setValue(QStringLiteral("end_date"), profile.endDate);
+        // Written even when empty, so that a group holding another profile's before keeps none.
+        settings.setValue(QStringLiteral("id"), profile.id);
         settings.endGroup();
     }
 }

@@ -202,3 +202,8 @@ QString SaveReport::reason(const QString &fileName, int error)
         return systemMessage(error);
     }
 }
+
+int SaveReport::lastSystemError()
+{
+    return systemError();
+}
