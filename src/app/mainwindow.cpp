@@ -1,8 +1,10 @@
 #include "mainwindow.h"
 
 #include "artwork.h"
+#include "calendarexport.h"
 #include "daywatcher.h"
 #include "keyboardnavigation.h"
+#include "profileid.h"
 #include "profilelistbutton.h"
 #include "reportpane.h"
 #include "retrysavedialog.h"
@@ -168,7 +170,9 @@ void MainWindow::addTab()
     }
     ++profile_count;
     TavrinWidget *page = newPage();
-    tabs->setTabTitle(tabs->addTab(page, QString()), tr("New profile"));
+    const int index = tabs->addTab(page, QString());
+    tabs->setTabTitle(index, tr("New profile"));
+    setProfileId(index, QString());
     tabs->setCurrentWidget(page);
     // The page's focus proxy, its initial date, is what a new profile is filled in from.
     page->setFocus(Qt::OtherFocusReason);
@@ -200,7 +204,7 @@ void MainWindow::deleteTab(int index)
     if (!page) {
         return;
     }
-    closed_profiles->remember({tabs->tabTitle(index), page->initialDate(), page->endDate()}, index);
+    closed_profiles->remember(profile(index), index);
     tabs->removeTab(index);
     delete page;
     if (tabs->count() <= 0) {
@@ -217,6 +221,7 @@ void MainWindow::reopenTab(const Profile &profile, int closedAt)
     TavrinWidget *page = newPage();
     const int index = tabs->insertTab(qMin(closedAt, tabs->count()), page, QString());
     tabs->setTabTitle(index, profile.title);
+    setProfileId(index, profile.id);
     page->setInitialDate(profile.initialDate);
     page->setEndDate(profile.endDate);
     tabs->setCurrentWidget(page);
@@ -290,6 +295,7 @@ void MainWindow::loadSettings()
         const int index
                 = tabs->addTab(watched(new TavrinWidget(profile.initialDate, tabs)), QString());
         tabs->setTabTitle(index, profile.title);
+        setProfileId(index, profile.id);
     }
     bar->endManyInsertions();
     if (currentKept) {
@@ -304,9 +310,34 @@ void MainWindow::saveSettings()
     contents.placement = placement->save();
     contents.profileCount = profile_count;
     contents.currentTab = tabs->currentIndex();
-    for (int i = 0; i < tabs->count(); ++i) {
-        const auto *page = static_cast<TavrinWidget *>(tabs->widget(i));
-        contents.profiles.append({tabs->tabTitle(i), page->initialDate(), page->endDate()});
-    }
+    contents.profiles = profiles();
     store.save(contents);
+}
+
+Profile MainWindow::profile(int index) const
+{
+    const auto *page = static_cast<TavrinWidget *>(tabs->widget(index));
+    return {tabs->tabTitle(index), page->initialDate(), page->endDate(),
+            tabs->tabBar()->tabData(index).toString()};
+}
+
+QList<Profile> MainWindow::profiles() const
+{
+    QList<Profile> list;
+    list.reserve(tabs->count());
+    for (int i = 0; i < tabs->count(); ++i) {
+        list.append(profile(i));
+    }
+    return list;
+}
+
+// The identifier goes with the tab, wherever it is dragged.
+void MainWindow::setProfileId(int index, const QString &id)
+{
+    tabs->tabBar()->setTabData(index, id.isEmpty() ? ProfileId::create() : id);
+}
+
+void MainWindow::exportCalendar()
+{
+    CalendarExport::run(profiles(), this);
 }
