@@ -37,10 +37,11 @@ QByteArray event(const Profile &profile, const QByteArray &stamp, const QLocale 
     text += CalendarText::folded("DTSTAMP:" + stamp);
     text += CalendarText::folded("DTSTART;VALUE=DATE:" + dateValue(start));
     // The day after the last one a profile can hold has a five-digit year, which the format
-    // cannot write.
-    text += CalendarText::folded(start < ProfileStore::lastDate()
-                                         ? "DTEND;VALUE=DATE:" + dateValue(start.addDays(1))
-                                         : QByteArray("DURATION:P1D"));
+    // cannot write. Without an end an event of a day's date lasts that day, but parsers whose
+    // dates end with that year stumble over a duration, as over the day after.
+    if (start < ProfileStore::lastDate()) {
+        text += CalendarText::folded("DTEND;VALUE=DATE:" + dateValue(start.addDays(1)));
+    }
     // The 60th day of the year is 29 February in a leap year and 1 March in a common one:
     // where the countdown puts the anniversary, with one rule and no RFC 7529 "SKIP", which
     // programs that know only RFC 5545 would not follow.
