@@ -225,14 +225,16 @@ void TestCommandLine::answers_data()
     row("--between, END first on the line",
         {QStringLiteral("2014-06-01"), QStringLiteral("--between=1980-03-15")}, 0,
         lines(between1980 + QStringList {countdown(march1980, today, english)}), QString());
+    // The report of a date to itself.
+    const auto zeros = [&](const QDate &date) {
+        return lines({QStringLiteral("0 years 0 months 0 days"), QStringLiteral("0 months 0 days"),
+                      QStringLiteral("0 weeks 0 days"), QStringLiteral("0 days"),
+                      QStringLiteral("0 hours"), QStringLiteral("0 minutes"),
+                      QStringLiteral("0 seconds"), countdown(date, today, english)});
+    };
     row("--between equal dates",
         {QStringLiteral("--between"), QStringLiteral("2000-02-29"), QStringLiteral("2000-02-29")},
-        0,
-        lines({QStringLiteral("0 years 0 months 0 days"), QStringLiteral("0 months 0 days"),
-               QStringLiteral("0 weeks 0 days"), QStringLiteral("0 days"),
-               QStringLiteral("0 hours"), QStringLiteral("0 minutes"), QStringLiteral("0 seconds"),
-               countdown(QDate(2000, 2, 29), today, english)}),
-        QString());
+        0, zeros(QDate(2000, 2, 29)), QString());
     // END left out is today: a START 32 years back to the day (leap days fall alike) is its
     // anniversary.
     const QDate start = today.addYears(-32);
@@ -300,12 +302,7 @@ void TestCommandLine::answers_data()
         1, QString(), outside(QStringLiteral("1752-09-13")));
     row("--between, the first date the window takes",
         {QStringLiteral("--between"), QStringLiteral("1752-09-14"), QStringLiteral("1752-09-14")},
-        0,
-        lines({QStringLiteral("0 years 0 months 0 days"), QStringLiteral("0 months 0 days"),
-               QStringLiteral("0 weeks 0 days"), QStringLiteral("0 days"),
-               QStringLiteral("0 hours"), QStringLiteral("0 minutes"), QStringLiteral("0 seconds"),
-               countdown(QDate(1752, 9, 14), today, english)}),
-        QString());
+        0, zeros(ProfileStore::firstDate()), QString());
     row("--between, END before START",
         {QStringLiteral("--between"), QStringLiteral("2014-06-01"), QStringLiteral("2014-05-31")},
         1, QString(),

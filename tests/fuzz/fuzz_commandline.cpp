@@ -102,8 +102,7 @@ bool wellFormedCalendar(const QByteArray &text)
 // column, the date, may have spaces of its own, but the countdown comes before the title.
 std::optional<QList<int>> daysLeft(const QString &text)
 {
-    static const QRegularExpression countdown(
-            QStringLiteral(" (today|tomorrow|in (\\d+) days)  "));
+    static const QRegularExpression countdown(QStringLiteral(" (today|tomorrow|in (\\d+) days)  "));
     QList<int> days;
     for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch match = countdown.match(line);
