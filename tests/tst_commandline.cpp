@@ -412,6 +412,11 @@ void TestCommandLine::answers_data()
                              "Cut\nInitial date: 1/1/2100\n%1\n")
                       .arg(error),
               QString());
+    // The toolkit would warn of a value whose type does not exist: the answer is alone.
+    reportRow("--report, a title of a type that does not exist", Settings::File,
+              "[main]\ntab_count=1\n[tab_0]\nname=@Variant(\\x1\\0\\0\\0\\0\\0\\0\\0)\n"
+              "initial_date=2100-01-01\n",
+              0, QStringLiteral("\nInitial date: 1/1/2100\n%1\n").arg(error), QString());
     const QString file = QStringLiteral("HOME/.tavrin/tavrin.ini");
     const QString none = failure(QStringLiteral("no profiles are saved in %1.").arg(file));
     reportRow("--report, garbage", Settings::File, QByteArray(4096, '\x01'), 1, QString(), none);

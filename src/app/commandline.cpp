@@ -276,7 +276,13 @@ private:
             return CommandLine::tr("the profiles could not be read from %1: %2.")
                     .arg(file, problem);
         }
+        // A value of a type that does not exist makes the toolkit warn on standard error as it
+        // reads it, beside an answer on standard output. The store reads such a value as the
+        // window does, and the answer stays on one stream.
+        const QtMessageHandler previous = qInstallMessageHandler(
+                [](QtMsgType, const QMessageLogContext &, const QString &) {});
         profiles = store.load().profiles;
+        qInstallMessageHandler(previous);
         if (profiles.isEmpty()) {
             return CommandLine::tr("no profiles are saved in %1.").arg(file);
         }
