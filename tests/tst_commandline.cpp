@@ -1,5 +1,10 @@
+#include "clock.h"
+#include "commandline.h"
+#include "profilestore.h"
 #include "tavrinwidget.h"
+#include "testhelpers.h"
 #include "translators.h"
+#include "upcomingtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,9 +12,14 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTranslator>
+
+#include <cstdio>
+#include <unistd.h>
 
 // The built program's command line, run as a user runs it. Whatever it answers, it opens no
 // window and leaves the settings file alone: it neither writes nor locks it, even while
@@ -22,6 +32,8 @@ class TestCommandLine : public QObject
 private slots:
     void answers_data();
     void answers();
+    void upcoming_data();
+    void upcoming();
 
 private:
     // The day the expected reports were counted to.
@@ -55,7 +67,18 @@ QString help(bool spanish)
                                                     "hoy si no hay "
                                                     "ninguna, y termina."),
                                      QStringLiteral("                      Las fechas se escriben "
-                                                    "AAAA-MM-DD.")}
+                                                    "AAAA-MM-DD."),
+                                     QStringLiteral("  --upcoming          Muestra los perfiles "
+                                                    "guardados cuyo próximo aniversario"),
+                                     QStringLiteral("                      cae dentro de DÍAS "
+                                                    "días, el número dado a continuación (30"),
+                                     QStringLiteral("                      si no hay ninguno), el "
+                                                    "más cercano primero, y termina."),
+                                     QStringLiteral("  --calendar          Muestra los perfiles "
+                                                    "guardados como un archivo iCalendar,"),
+                                     QStringLiteral("                      cada uno un evento de "
+                                                    "todo el día en su aniversario cada"),
+                                     QStringLiteral("                      año, y termina.")}
                       : QStringList {
                               QStringLiteral(
                                       "Shows the time between two dates seven ways at once, one "
@@ -73,7 +96,17 @@ QString help(bool spanish)
                               QStringLiteral(
                                       "                     or to today when there is none, and "
                                       "exit. Dates are written"),
-                              QStringLiteral("                     YYYY-MM-DD.")};
+                              QStringLiteral("                     YYYY-MM-DD."),
+                              QStringLiteral("  --upcoming         Print the saved profiles whose "
+                                             "next anniversary falls"),
+                              QStringLiteral("                     within DAYS days, the number "
+                                             "given after it (30 when there"),
+                              QStringLiteral("                     is none), soonest first, and "
+                                             "exit."),
+                              QStringLiteral("  --calendar         Print the saved profiles as an "
+                                             "iCalendar file, each an"),
+                              QStringLiteral("                     all-day event on its "
+                                             "anniversary every year, and exit.")};
     // The headings are the toolkit's own texts, from its installed Spanish catalog.
     const QString usage = spanish ? QStringLiteral("Uso: %1 [opciones]\n")
                                   : QStringLiteral("Usage: %1 [options]\n");
@@ -164,6 +197,15 @@ void TestCommandLine::answers_data()
     row("toolkit's option, then an unknown one",
         {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--bogus")}, 1,
         QString(), mistake(QStringLiteral("Unknown option 'bogus'.")));
+    // Where there is no display the toolkit would abort: the program's own answers come first.
+    row("unknown option without a display", {QStringLiteral("--reprot")}, 1, QString(),
+        mistake(QStringLiteral("Unknown option 'reprot'.")));
+    row("toolkit's -style, then an unknown option, without a display",
+        {QStringLiteral("--style=fusion"), QStringLiteral("-reverse"), QStringLiteral("-x")}, 1,
+        QString(), mistake(QStringLiteral("Unknown option 'x'.")));
+    row("toolkit's -style, then --help, without a display",
+        {QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--help")}, 0,
+        help(false), QString());
 
     // --between: the seven lines and the countdown of START.
     const QStringList between1980 = {QStringLiteral("34 years 2 months 17 days"),
@@ -183,14 +225,16 @@ void TestCommandLine::answers_data()
     row("--between, END first on the line",
         {QStringLiteral("2014-06-01"), QStringLiteral("--between=1980-03-15")}, 0,
         lines(between1980 + QStringList {countdown(march1980, today, english)}), QString());
+    // The report of a date to itself.
+    const auto zeros = [&](const QDate &date) {
+        return lines({QStringLiteral("0 years 0 months 0 days"), QStringLiteral("0 months 0 days"),
+                      QStringLiteral("0 weeks 0 days"), QStringLiteral("0 days"),
+                      QStringLiteral("0 hours"), QStringLiteral("0 minutes"),
+                      QStringLiteral("0 seconds"), countdown(date, today, english)});
+    };
     row("--between equal dates",
         {QStringLiteral("--between"), QStringLiteral("2000-02-29"), QStringLiteral("2000-02-29")},
-        0,
-        lines({QStringLiteral("0 years 0 months 0 days"), QStringLiteral("0 months 0 days"),
-               QStringLiteral("0 weeks 0 days"), QStringLiteral("0 days"),
-               QStringLiteral("0 hours"), QStringLiteral("0 minutes"), QStringLiteral("0 seconds"),
-               countdown(QDate(2000, 2, 29), today, english)}),
-        QString());
+        0, zeros(QDate(2000, 2, 29)), QString());
     // END left out is today: a START 32 years back to the day (leap days fall alike) is its
     // anniversary.
     const QDate start = today.addYears(-32);
@@ -242,6 +286,23 @@ void TestCommandLine::answers_data()
     row("--between, an escape sequence for a date",
         {QStringLiteral("--between"), QStringLiteral("\x1b[2J\x1b]0;pwned\x07")}, 1, QString(),
         notADate(QStringLiteral("\uFFFD[2J\uFFFD]0;pwned\uFFFD")));
+    const auto outside = [](const QString &text) {
+        return failure(QStringLiteral("%1 lies outside the dates Tavrin counts, from 1752-09-14 "
+                                      "to 9999-12-31.")
+                               .arg(text));
+    };
+    // The window's editors take no date before 14 September 1752.
+    row("--between, the first year", {QStringLiteral("--between"), QStringLiteral("0001-01-01")}, 1,
+        QString(), outside(QStringLiteral("0001-01-01")));
+    row("--between, a START the window refuses",
+        {QStringLiteral("--between"), QStringLiteral("1752-09-02"), QStringLiteral("1752-09-14")},
+        1, QString(), outside(QStringLiteral("1752-09-02")));
+    row("--between, an END the window refuses",
+        {QStringLiteral("--between"), QStringLiteral("1752-09-14"), QStringLiteral("1752-09-13")},
+        1, QString(), outside(QStringLiteral("1752-09-13")));
+    row("--between, the first date the window takes",
+        {QStringLiteral("--between"), QStringLiteral("1752-09-14"), QStringLiteral("1752-09-14")},
+        0, zeros(ProfileStore::firstDate()), QString());
     row("--between, END before START",
         {QStringLiteral("--between"), QStringLiteral("2014-06-01"), QStringLiteral("2014-05-31")},
         1, QString(),
@@ -255,6 +316,28 @@ void TestCommandLine::answers_data()
     row("--report beside --between",
         {QStringLiteral("--report"), QStringLiteral("--between"), QStringLiteral("2000-01-01")}, 1,
         QString(), mistake(QStringLiteral("--report and --between cannot be given together.")));
+    row("--calendar beside --upcoming",
+        {QStringLiteral("--calendar"), QStringLiteral("--upcoming")}, 1, QString(),
+        mistake(QStringLiteral("--upcoming and --calendar cannot be given together.")));
+    row("--calendar with a value", {QStringLiteral("--calendar"), QStringLiteral("30")}, 1,
+        QString(), mistake(QStringLiteral("--calendar takes no value.")));
+
+    // --upcoming's days: a whole number from 0 to 366, written in plain digits.
+    const auto notDays = [](const QString &text) {
+        return failure(
+                QStringLiteral("“%1” is not a whole number of days from 0 to 366.").arg(text));
+    };
+    for (const char *days : {"367", "-1", "1.5", "+5", "1e2", " 7", "٣", "99999999999999999999"}) {
+        const QString text = QString::fromUtf8(days);
+        QTest::newRow(qPrintable(QStringLiteral("--upcoming %1").arg(text)))
+                << QStringList {QStringLiteral("--upcoming"), text} << false << english
+                << Settings::File << kept << 1 << QString() << notDays(text);
+    }
+    row("--upcoming, an empty number of days", {QStringLiteral("--upcoming"), QString()}, 1,
+        QString(), notDays(QString()));
+    row("--upcoming, two numbers of days",
+        {QStringLiteral("--upcoming"), QStringLiteral("3"), QStringLiteral("4")}, 1, QString(),
+        mistake(QStringLiteral("--upcoming takes at most one number of days.")));
 
     // --report: each profile's title, its initial date as the editors show it, and its report
     // to today. Profiles dated after today show the page's error, so that the text holds.
@@ -329,11 +412,42 @@ void TestCommandLine::answers_data()
                              "Cut\nInitial date: 1/1/2100\n%1\n")
                       .arg(error),
               QString());
+    // The toolkit would warn of a value whose type does not exist: the answer is alone.
+    reportRow("--report, a title of a type that does not exist", Settings::File,
+              "[main]\ntab_count=1\n[tab_0]\nname=@Variant(\\x1\\0\\0\\0\\0\\0\\0\\0)\n"
+              "initial_date=2100-01-01\n",
+              0, QStringLiteral("\nInitial date: 1/1/2100\n%1\n").arg(error), QString());
     const QString file = QStringLiteral("HOME/.tavrin/tavrin.ini");
     const QString none = failure(QStringLiteral("no profiles are saved in %1.").arg(file));
     reportRow("--report, garbage", Settings::File, QByteArray(4096, '\x01'), 1, QString(), none);
     reportRow("--report, no profile", Settings::File, "[main]\ntab_count=0\n", 1, QString(), none);
     reportRow("--report, no settings file", Settings::Missing, QByteArray(), 1, QString(), none);
+    for (const char *option : {"--upcoming", "--calendar"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, no settings file").arg(option)))
+                << QStringList {QString::fromLatin1(option)} << false << english
+                << Settings::Missing << QByteArray() << 1 << QString() << none;
+    }
+    // The days left are counted to today, wherever the run finds it: 30 days by default.
+    QByteArray coming = "[main]\ntab_count=3\n";
+    const QList<int> ahead = {30, 0, 31};
+    for (int i = 0; i < ahead.size(); ++i) {
+        coming += QStringLiteral("[tab_%1]\nname=In %2\ninitial_date=%3\n")
+                          .arg(i)
+                          .arg(ahead.at(i))
+                          .arg(today.addDays(ahead.at(i)).addYears(-20).toString(Qt::ISODate))
+                          .toLatin1();
+    }
+    QList<Profile> comingProfiles;
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("coming.ini"));
+        writeFile(file, coming);
+        QSettings settings(file, QSettings::IniFormat);
+        comingProfiles = ProfileStore(settings).load().profiles;
+    }
+    QTest::newRow("--upcoming, 30 days by default")
+            << QStringList {QStringLiteral("--upcoming")} << false << english << Settings::File
+            << coming << 0 << UpcomingText::text(comingProfiles, today, 30, us) << QString();
     reportRow("--report, a folder in the file's place", Settings::Folder, QByteArray(), 1,
               QString(),
               failure(QStringLiteral("the profiles could not be read from %1: it is a folder, "
@@ -422,6 +536,117 @@ void TestCommandLine::answers()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
     QCOMPARE(QFileInfo(settingsFile).lastModified(), written);
+}
+
+namespace {
+
+// Profiles in tab order: two of the same day, one on 29 February, one around each end of the
+// year, and one dated after every today below, which has no anniversary yet.
+const QByteArray anniversaries = "[main]\ntab_count=6\n"
+                                 "[tab_0]\nname=New Year\ninitial_date=2000-01-01\n"
+                                 "[tab_1]\nname=Leap day\ninitial_date=2000-02-29\n"
+                                 "[tab_2]\nname=Eve\ninitial_date=1999-12-31\n"
+                                 "[tab_3]\nname=\"Ana, \\x1b[2Jb\"\ninitial_date=1980-12-25\n"
+                                 "[tab_4]\nname=March\ninitial_date=1990-03-01\n"
+                                 "[tab_5]\nname=Launch\ninitial_date=2100-01-01\n";
+
+// What the command line answers in this process, and writes to its standard streams.
+struct Answer
+{
+    std::optional<int> status;
+    QString output;
+    QString error;
+};
+
+Answer answerHere(const QStringList &arguments)
+{
+    QTemporaryFile output;
+    QTemporaryFile error;
+    if (!output.open() || !error.open()) {
+        return {};
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOutput = dup(STDOUT_FILENO);
+    const int savedError = dup(STDERR_FILENO);
+    dup2(output.handle(), STDOUT_FILENO);
+    dup2(error.handle(), STDERR_FILENO);
+    Answer answer;
+    answer.status = CommandLine::answer(QStringList {QStringLiteral("tavrin")} + arguments);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedOutput, STDOUT_FILENO);
+    dup2(savedError, STDERR_FILENO);
+    close(savedOutput);
+    close(savedError);
+    // The streams wrote through descriptors that share the files' offsets.
+    output.seek(0);
+    error.seek(0);
+    answer.output = QString::fromUtf8(output.readAll());
+    answer.error = QString::fromUtf8(error.readAll());
+    return answer;
+}
+
+} // namespace
+
+// The anniversaries coming up on days set through the program's clock: soonest first, the
+// days of one day in tab order, across the year's end and around 29 February.
+void TestCommandLine::upcoming_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("standardOutput");
+
+    QTest::newRow("30 days by default, across the year's end")
+            << QDate(2026, 12, 20) << QStringList {QStringLiteral("--upcoming")}
+            << QStringLiteral("12/25/2026  in 5 days   Ana, \uFFFD[2Jb (46 years)\n"
+                              "12/31/2026  in 11 days  Eve (27 years)\n"
+                              "1/1/2027    in 12 days  New Year (27 years)\n");
+    QTest::newRow("the last day of the year, 1 day")
+            << QDate(2026, 12, 31)
+            << QStringList {QStringLiteral("--upcoming"), QStringLiteral("1")}
+            << QStringLiteral("12/31/2026  today     Eve (27 years)\n"
+                              "1/1/2027    tomorrow  New Year (27 years)\n");
+    QTest::newRow("0: today only, 29 February on 1 March in a common year")
+            << QDate(2027, 3, 1) << QStringList {QStringLiteral("--upcoming"), QStringLiteral("0")}
+            << QStringLiteral("3/1/2027  today  Leap day (27 years)\n"
+                              "3/1/2027  today  March (37 years)\n");
+    QTest::newRow("29 February in a leap year")
+            << QDate(2028, 2, 27) << QStringList {QStringLiteral("--upcoming"), QStringLiteral("2")}
+            << QStringLiteral("2/29/2028  in 2 days  Leap day (28 years)\n");
+    QTest::newRow("366: every profile that has an anniversary, the leap day last")
+            << QDate(2027, 3, 2)
+            << QStringList {QStringLiteral("--upcoming"), QStringLiteral("366")}
+            << QStringLiteral("12/25/2027  in 298 days  Ana, \uFFFD[2Jb (47 years)\n"
+                              "12/31/2027  in 304 days  Eve (28 years)\n"
+                              "1/1/2028    in 305 days  New Year (28 years)\n"
+                              "2/29/2028   in 364 days  Leap day (28 years)\n"
+                              "3/1/2028    in 365 days  March (38 years)\n");
+    QTest::newRow("none within the days, leading zeros")
+            << QDate(2026, 6, 1)
+            << QStringList {QStringLiteral("--upcoming"), QStringLiteral("007")} << QString();
+}
+
+void TestCommandLine::upcoming()
+{
+    QFETCH(QDate, today);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, standardOutput);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral(".tavrin")));
+    writeFile(home.filePath(QStringLiteral(".tavrin/tavrin.ini")), anniversaries);
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    Clock::setNow(QDateTime(today, QTime(23, 59, 59)));
+    const Answer answer = answerHere(arguments);
+    Clock::setNow(QDateTime());
+    qputenv("HOME", savedHome);
+
+    QCOMPARE(answer.error, QString());
+    QCOMPARE(answer.output, standardOutput);
+    QCOMPARE(answer.status, std::optional<int>(0));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,9 +1,11 @@
 #include "dateedit.h"
 #include "mainwindow.h"
+#include "profileid.h"
 #include "profilestore.h"
 #include "tavrinwidget.h"
 #include "testhelpers.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +36,9 @@ private slots:
     void qt4FileThroughTheStore_data() { qt4File_data(); }
     void qt4FileThroughTheStore();
     void storeRoundTrip();
+    void storeGivesIdentifiers_data();
+    void storeGivesIdentifiers();
+    void windowKeepsIdentifiers();
     void storeKeepsAnUnknownPosition();
     void storeDatesAreTheEditors();
     void storeReportsAFileItCannotUse();
@@ -366,7 +371,12 @@ void TestProfileStore::qt4FileThroughTheStore()
             {QStringLiteral("Boda de Begoña, Íñigo"), QDate(2000, 2, 29), QDate()},
             {QStringLiteral("Precio €10"), epoch, QDate()},
     };
-    QCOMPARE(contents.profiles, profiles);
+    // The file holds no identifiers: storeGivesIdentifiers() checks those made for it.
+    QList<Profile> read = contents.profiles;
+    for (Profile &profile : read) {
+        profile.id.clear();
+    }
+    QCOMPARE(read, profiles);
 }
 
 void TestProfileStore::storeRoundTrip()
@@ -374,9 +384,10 @@ void TestProfileStore::storeRoundTrip()
     ProfileStore::Contents saved;
     saved.profiles = {
             {QStringLiteral("<b>Markup</b> & \"quotes\" = [x]; a\\b"), QDate(1752, 9, 14),
-             QDate(2030, 1, 1)},
-            {QString(), QDate(9999, 12, 31), QDate(2014, 6, 1)},
-            {QStringLiteral("Line\nbreak\ttab\x1b[31m"), QDate(2000, 2, 29), QDate(2000, 2, 29)},
+             QDate(2030, 1, 1), ProfileId::create()},
+            {QString(), QDate(9999, 12, 31), QDate(2014, 6, 1), ProfileId::create()},
+            {QStringLiteral("Line\nbreak\ttab\x1b[31m"), QDate(2000, 2, 29), QDate(2000, 2, 29),
+             ProfileId::create()},
     };
     saved.profileCount = 12;
     saved.currentTab = 2;
@@ -413,6 +424,122 @@ void TestProfileStore::storeRoundTrip()
     expected.closedProfiles.clear();
     ProfileStore(settings).save(expected);
     QCOMPARE(settings.childGroups(), QStringList({"main", "tab_0", "tab_1", "tab_2"}));
+}
+
+// A profile keeps its identifier; one without (a file of an older release), with one that is
+// damaged, or with one that a group copied by hand repeats, gets one that every reading of the
+// file gives alike until a save keeps it.
+void TestProfileStore::storeGivesIdentifiers_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // For each profile, the identifier that must be read as it stands, or none where a new one
+    // is due.
+    QTest::addColumn<QStringList>("kept");
+
+    const QString first = QStringLiteral("0b6f3a52-3c4e-4d5f-9a0b-1c2d3e4f5a6b");
+    const QString second = QStringLiteral("7e1d2c3b-4a59-4687-b5a4-c3d2e1f0a9b8");
+    const QByteArray groups = "[main]\ntab_count=3\n[tab_0]\nname=A\ninitial_date=1980-03-15\n"
+                              "%0[tab_1]\nname=B\ninitial_date=2000-02-29\n"
+                              "%1[tab_2]\nname=A\ninitial_date=1980-03-15\n%2";
+    const auto file = [&](const QByteArray &a, const QByteArray &b, const QByteArray &c) {
+        return QByteArray(groups).replace("%0", a).replace("%1", b).replace("%2", c);
+    };
+    const QByteArray firstLine = "id=" + first.toLatin1() + '\n';
+    const QByteArray secondLine = "id=" + second.toLatin1() + '\n';
+    QTest::newRow("an older file, two profiles alike")
+            << file("", "", "") << QStringList {QString(), QString(), QString()};
+    QTest::newRow("all kept") << file(firstLine, secondLine,
+                                      "id=" + first.toUpper().toLatin1() + '\n')
+                              << QStringList {first, second, first.toUpper()};
+    QTest::newRow("a group copied with its identifier")
+            << file(firstLine, secondLine, firstLine) << QStringList {first, second, QString()};
+    QTest::newRow("damaged and empty") << file("id=not an identifier\n", "id=\n", secondLine)
+                                       << QStringList {QString(), QString(), second};
+    QTest::newRow("the braces of another writer")
+            << file("id={" + first.toLatin1() + "}\n", "id=" + first.left(35).toLatin1() + "\n", "")
+            << QStringList {QString(), QString(), QString()};
+}
+
+void TestProfileStore::storeGivesIdentifiers()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, kept);
+    writeFile(fileName, content);
+
+    QStringList ids;
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        ProfileStore store(settings);
+        const ProfileStore::Contents contents = store.load();
+        QCOMPARE(contents.profiles.size(), kept.size());
+        for (int i = 0; i < kept.size(); ++i) {
+            const QString id = contents.profiles.at(i).id;
+            QVERIFY2(ProfileId::isWellFormed(id), qPrintable(id));
+            QVERIFY2(!ids.contains(id), qPrintable(id));
+            if (!kept.at(i).isEmpty()) {
+                QCOMPARE(id, kept.at(i));
+            }
+            ids.append(id);
+        }
+        const QString copy = fileName + QStringLiteral(".copy");
+        QVERIFY(QFile::copy(fileName, copy));
+        QSettings again(copy, QSettings::IniFormat);
+        for (int i = 0; i < kept.size(); ++i) {
+            QCOMPARE(ProfileStore(again).load().profiles.at(i).id, ids.at(i));
+        }
+        store.save(contents);
+        QCOMPARE(store.writeOut(), QString());
+    }
+    QSettings settings(fileName, QSettings::IniFormat);
+    for (int i = 0; i < kept.size(); ++i) {
+        QCOMPARE(settings.value(QStringLiteral("tab_%1/id").arg(i)).toString(), ids.at(i));
+    }
+    const ProfileStore::Contents contents = ProfileStore(settings).load();
+    for (int i = 0; i < kept.size(); ++i) {
+        QCOMPARE(contents.profiles.at(i).id, ids.at(i));
+    }
+}
+
+// The window keeps each profile's identifier through a move of its tab, a close and a
+// reopening; a new profile gets one no other has.
+void TestProfileStore::windowKeepsIdentifiers()
+{
+    writeFile(fileName,
+              "[main]\ntab_count=2\n[tab_0]\nname=A\nid=0b6f3a52-3c4e-4d5f-9a0b-1c2d3e4f5a6b\n"
+              "[tab_1]\nname=B\n");
+    QString derived;
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        derived = ProfileStore(settings).load().profiles.at(1).id;
+    }
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        MainWindow window(&settings);
+        addTabs(window, 1);
+        window.tabs->tabBar()->moveTab(0, 2);
+        window.tabs->tabBar()->moveTab(0, 1);
+        QCOMPARE(window.tabs->tabText(0), QStringLiteral("New profile"));
+        emit window.tabs->tabCloseRequested(2);
+        QCOMPARE(window.tabs->count(), 2);
+        QAction *reopen = nullptr;
+        for (QAction *action : window.findChildren<QAction *>()) {
+            if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)) {
+                reopen = action;
+            }
+        }
+        QVERIFY(reopen);
+        reopen->trigger();
+        QCOMPARE(window.tabs->count(), 3);
+    }
+    QSettings settings(fileName, QSettings::IniFormat);
+    const QList<Profile> profiles = ProfileStore(settings).load().profiles;
+    QCOMPARE(profiles.size(), 3);
+    QCOMPARE(profiles.at(1).title, QStringLiteral("B"));
+    QCOMPARE(profiles.at(1).id, derived);
+    QCOMPARE(profiles.at(2).title, QStringLiteral("A"));
+    QCOMPARE(profiles.at(2).id, QStringLiteral("0b6f3a52-3c4e-4d5f-9a0b-1c2d3e4f5a6b"));
+    QVERIFY(ProfileId::isWellFormed(profiles.at(0).id));
+    QVERIFY(profiles.at(0).id != derived);
 }
 
 // Where the window system does not tell a window's position, the one stored stays as it was.

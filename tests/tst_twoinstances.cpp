@@ -25,11 +25,15 @@ namespace {
 // What the home's file holds before either start: one profile of an earlier run.
 const QByteArray earlierSave = "[main]\ntab_count=1\nprofile_count=1\n\n[tab_0]\nname=Earlier\n";
 
-// Every key of the file with its value as text, so that two states compare as a whole.
+// Every key of the file with its value as text, so that two states compare as a whole. The
+// profiles' identifiers, new in each run that makes a profile, are left out.
 QMap<QString, QString> contents(QSettings &settings)
 {
     QMap<QString, QString> values;
     for (const QString &key : settings.allKeys()) {
+        if (key.endsWith(QLatin1String("/id"))) {
+            continue;
+        }
         const QVariant value = settings.value(key);
         QString text = value.toString();
         if (value.typeId() == QMetaType::QPoint) {

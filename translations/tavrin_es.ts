@@ -100,6 +100,21 @@
     </message>
 </context>
 <context>
+    <name>CalendarExport</name>
+    <message>
+        <source>Export to Calendar</source>
+        <translation>Exportar al calendario</translation>
+    </message>
+    <message>
+        <source>iCalendar files (*.ics)</source>
+        <translation>Archivos iCalendar (*.ics)</translation>
+    </message>
+    <message>
+        <source>The calendar could not be written to %1: %2.</source>
+        <translation>No se pudo escribir el calendario en %1: %2.</translation>
+    </message>
+</context>
+<context>
     <name>ClosedProfiles</name>
     <message>
         <source>Re&amp;open Closed Tab</source>
@@ -133,10 +148,6 @@
         <translation>INICIO</translation>
     </message>
     <message>
-        <source>--report and --between cannot be given together.</source>
-        <translation>--report y --between no pueden darse juntas.</translation>
-    </message>
-    <message>
         <source>--between takes at most two dates.</source>
         <translation>--between admite como mucho dos fechas.</translation>
     </message>
@@ -155,6 +166,34 @@
     <message>
         <source>the end date %1 lies before the start date %2.</source>
         <translation>la fecha final %1 es anterior a la fecha de inicio %2.</translation>
+    </message>
+    <message>
+        <source>Print the saved profiles whose next anniversary falls within DAYS days, the number given after it (30 when there is none), soonest first, and exit.</source>
+        <translation>Muestra los perfiles guardados cuyo próximo aniversario cae dentro de DÍAS días, el número dado a continuación (30 si no hay ninguno), el más cercano primero, y termina.</translation>
+    </message>
+    <message>
+        <source>Print the saved profiles as an iCalendar file, each an all-day event on its anniversary every year, and exit.</source>
+        <translation>Muestra los perfiles guardados como un archivo iCalendar, cada uno un evento de todo el día en su aniversario cada año, y termina.</translation>
+    </message>
+    <message>
+        <source>%1 and %2 cannot be given together.</source>
+        <translation>%1 y %2 no pueden darse juntas.</translation>
+    </message>
+    <message>
+        <source>--upcoming takes at most one number of days.</source>
+        <translation>--upcoming admite como mucho un número de días.</translation>
+    </message>
+    <message>
+        <source>--calendar takes no value.</source>
+        <translation>--calendar no admite ningún valor.</translation>
+    </message>
+    <message>
+        <source>“%1” is not a whole number of days from 0 to %2.</source>
+        <translation>«%1» no es un número entero de días de 0 a %2.</translation>
+    </message>
+    <message>
+        <source>%1 lies outside the dates Tavrin counts, from %2 to %3.</source>
+        <translation>%1 queda fuera de las fechas que cuenta Tavrin, de %2 a %3.</translation>
     </message>
 </context>
 <context>
@@ -412,6 +451,13 @@
     <message>
         <source>Report</source>
         <translation>Informe</translation>
+    </message>
+</context>
+<context>
+    <name>UpcomingText</name>
+    <message>
+        <source>%1 (%2 years)</source>
+        <translation>%1 (%2 años)</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "calendartext.h"
 #include "clock.h"
 #include "consoleoutput.h"
 #include "dateedit.h"
@@ -7,6 +8,7 @@
 #include "reporttext.h"
 #include "tavrinwidget.h"
 #include "translators.h"
+#include "upcomingtext.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -16,9 +18,98 @@
 #include <QSettings>
 #include <QTranslator>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace {
 
-enum class Request { Run, Help, Version, Report, Between, Mistake, LeftToToolkit };
+enum class Request {
+    Run,
+    Help,
+    Version,
+    Report,
+    Between,
+    Upcoming,
+    Calendar,
+    Mistake,
+    LeftToToolkit
+};
+
+// The toolkit's own options, which the application object takes out of the arguments, and
+// whether each takes the argument after it as its value. A line that holds anything else
+// besides can be answered before the application object is made, which without a display
+// would abort the program.
+struct ToolkitOption
+{
+    const char *name;
+    bool value;
+};
+constexpr ToolkitOption toolkitOptions[] = {
+        {"platform", true},
+        {"platformpluginpath", true},
+        {"platformtheme", true},
+        {"plugin", true},
+        {"qwindowgeometry", true},
+        {"geometry", true},
+        {"qwindowtitle", true},
+        {"title", true},
+        {"qwindowicon", true},
+        {"icon", true},
+        {"session", true},
+        {"display", true},
+        {"name", true},
+        {"style", true},
+        {"stylesheet", true},
+        {"qmljsdebugger", true},
+        {"reverse", false},
+        {"widgetcount", false},
+        {"testability", false},
+        {"nograb", false},
+        {"dograb", false},
+        {"sync", false},
+};
+
+// The arguments less the toolkit's options and their values. The toolkit reads two dashes as
+// one, and some of its options also as "-option=value".
+QStringList withoutToolkitOptions(const QStringList &arguments)
+{
+    QStringList left = arguments.mid(0, 1);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        QStringView name = argument;
+        if (name.startsWith(QLatin1String("--"))) {
+            name = name.mid(2);
+        } else if (name.startsWith(QLatin1Char('-'))) {
+            name = name.mid(1);
+        } else {
+            left.append(argument);
+            continue;
+        }
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        const QStringView bare = equals < 0 ? name : name.left(equals);
+        const auto option = std::find_if(
+                std::begin(toolkitOptions), std::end(toolkitOptions),
+                [bare](const ToolkitOption &known) { return bare == QLatin1String(known.name); });
+        if (option == std::end(toolkitOptions) || (equals >= 0 && !option->value)) {
+            left.append(argument);
+        } else if (option->value && equals < 0 && i + 1 < arguments.size()) {
+            ++i;
+        }
+    }
+    return left;
+}
+
+// A whole number of days, written in plain digits, up to the most the list looks ahead.
+std::optional<int> daysAhead(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    if (!digits.match(text).hasMatch()) {
+        return std::nullopt;
+    }
+    const int days = text.toInt();
+    return days <= UpcomingText::MaxDays ? std::optional<int>(days) : std::nullopt;
+}
 
 // A calendar date in the ISO 8601 form YYYY-MM-DD, and nothing else: no time, no week date.
 QDate isoDate(const QString &text)
@@ -48,6 +139,13 @@ public:
                                   "to today when there is none, and exit. Dates are written "
                                   "YYYY-MM-DD."),
                   CommandLine::tr("START"))
+        , upcoming(QStringLiteral("upcoming"),
+                   CommandLine::tr("Print the saved profiles whose next anniversary falls within "
+                                   "DAYS days, the number given after it (30 when there is "
+                                   "none), soonest first, and exit."))
+        , calendar(QStringLiteral("calendar"),
+                   CommandLine::tr("Print the saved profiles as an iCalendar file, each an "
+                                   "all-day event on its anniversary every year, and exit."))
     {
         parser.setApplicationDescription(
                 CommandLine::tr("Shows the time between two dates seven ways at once, one "
@@ -56,12 +154,27 @@ public:
         parser.addOption(version);
         parser.addOption(report);
         parser.addOption(between);
+        parser.addOption(upcoming);
+        parser.addOption(calendar);
     }
 
     Request read(const QStringList &arguments, bool toolkitIsDone)
     {
         if (!parser.parse(arguments)) {
             const bool unknown = !parser.unknownOptionNames().isEmpty();
+            // The parser takes a negative number for short options, one for each digit.
+            if (unknown && parser.isSet(upcoming) && !parser.isSet(help)
+                && !parser.isSet(version)) {
+                static const QRegularExpression negative(QStringLiteral("^-[0-9]+$"));
+                const QStringList numbers = arguments.filter(negative);
+                const bool digitsOnly = std::all_of(
+                        parser.unknownOptionNames().cbegin(), parser.unknownOptionNames().cend(),
+                        [](const QString &name) { return name.size() == 1 && name[0].isDigit(); });
+                if (digitsOnly && numbers.size() == 1) {
+                    days = numbers.constFirst();
+                    return Request::Upcoming;
+                }
+            }
             return unknown && !toolkitIsDone ? Request::LeftToToolkit : Request::Mistake;
         }
         if (parser.isSet(version)) {
@@ -70,21 +183,42 @@ public:
         if (parser.isSet(help)) {
             return Request::Help;
         }
-        if (parser.isSet(report) && parser.isSet(between)) {
-            mistake = CommandLine::tr("--report and --between cannot be given together.");
+        const std::pair<const QCommandLineOption *, Request> reports[] = {
+                {&report, Request::Report},
+                {&between, Request::Between},
+                {&upcoming, Request::Upcoming},
+                {&calendar, Request::Calendar},
+        };
+        QStringList given;
+        Request request = Request::Run;
+        for (const auto &[option, asked] : reports) {
+            if (parser.isSet(*option)) {
+                given.append(QStringLiteral("--") + option->names().constFirst());
+                request = asked;
+            }
+        }
+        if (given.size() > 1) {
+            mistake = CommandLine::tr("%1 and %2 cannot be given together.")
+                              .arg(given.at(0), given.at(1));
             return Request::Mistake;
         }
-        if (parser.isSet(report)) {
-            return Request::Report;
+        const qsizetype positional = parser.positionalArguments().size();
+        if (request == Request::Between && positional > 1) {
+            mistake = CommandLine::tr("--between takes at most two dates.");
+            return Request::Mistake;
         }
-        if (parser.isSet(between)) {
-            if (parser.positionalArguments().size() > 1) {
-                mistake = CommandLine::tr("--between takes at most two dates.");
-                return Request::Mistake;
-            }
-            return Request::Between;
+        if (request == Request::Upcoming && positional > 1) {
+            mistake = CommandLine::tr("--upcoming takes at most one number of days.");
+            return Request::Mistake;
         }
-        return Request::Run;
+        if (request == Request::Calendar && positional > 0) {
+            mistake = CommandLine::tr("--calendar takes no value.");
+            return Request::Mistake;
+        }
+        if (request == Request::Upcoming && positional == 1) {
+            days = parser.positionalArguments().constFirst();
+        }
+        return request;
     }
 
     // Needs the application object: the usage names the program as it was started.
@@ -102,6 +236,10 @@ public:
             return printProfiles();
         case Request::Between:
             return printBetween();
+        case Request::Upcoming:
+            return printUpcoming();
+        case Request::Calendar:
+            return printCalendar();
         default:
             // The parser's text repeats the options it did not know as they were given.
             write(stderr, QCoreApplication::applicationName() + QStringLiteral(": ")
@@ -126,20 +264,36 @@ private:
         return 1;
     }
 
-    // The profiles the window would restore, from the settings file it would read. The file
-    // is only read: a settings object that is given no value writes nothing and takes no lock.
-    static int printProfiles()
+    // The profiles the window would restore, from the settings file it would read; why there
+    // are none, or an empty string. The file is only read: a settings object that is given no
+    // value writes nothing and takes no lock.
+    static QString readProfiles(QList<Profile> &profiles)
     {
         QSettings settings(ProfileStore::defaultFileName(), QSettings::IniFormat);
         ProfileStore store(settings);
         const QString file = QDir::toNativeSeparators(store.fileName());
         if (const QString problem = store.readProblem(); !problem.isEmpty()) {
-            return fail(CommandLine::tr("the profiles could not be read from %1: %2.")
-                                .arg(file, problem));
+            return CommandLine::tr("the profiles could not be read from %1: %2.")
+                    .arg(file, problem);
         }
-        const QList<Profile> profiles = store.load().profiles;
+        // A value of a type that does not exist makes the toolkit warn on standard error as it
+        // reads it, beside an answer on standard output. The store reads such a value as the
+        // window does, and the answer stays on one stream.
+        const QtMessageHandler previous = qInstallMessageHandler(
+                [](QtMsgType, const QMessageLogContext &, const QString &) {});
+        profiles = store.load().profiles;
+        qInstallMessageHandler(previous);
         if (profiles.isEmpty()) {
-            return fail(CommandLine::tr("no profiles are saved in %1.").arg(file));
+            return CommandLine::tr("no profiles are saved in %1.").arg(file);
+        }
+        return QString();
+    }
+
+    static int printProfiles()
+    {
+        QList<Profile> profiles;
+        if (const QString problem = readProfiles(profiles); !problem.isEmpty()) {
+            return fail(problem);
         }
         const QDate today = Clock::today();
         const QLocale locale = QLocale::system();
@@ -159,22 +313,65 @@ private:
         return 0;
     }
 
+    // Nothing is printed when no anniversary falls within the days: the list is empty.
+    int printUpcoming() const
+    {
+        const std::optional<int> ahead = days.isNull() ? 30 : daysAhead(days);
+        if (!ahead) {
+            return fail(CommandLine::tr("“%1” is not a whole number of days from 0 to %2.")
+                                .arg(ReportText::printable(days))
+                                .arg(UpcomingText::MaxDays));
+        }
+        QList<Profile> profiles;
+        if (const QString problem = readProfiles(profiles); !problem.isEmpty()) {
+            return fail(problem);
+        }
+        write(stdout, UpcomingText::text(profiles, Clock::today(), *ahead, QLocale::system()));
+        return 0;
+    }
+
+    static int printCalendar()
+    {
+        QList<Profile> profiles;
+        if (const QString problem = readProfiles(profiles); !problem.isEmpty()) {
+            return fail(problem);
+        }
+        ConsoleOutput::writeUtf8(stdout,
+                                 CalendarText::write(profiles, Clock::now(), QLocale::system()));
+        return 0;
+    }
+
+    // A date of the form YYYY-MM-DD that a page can hold; why the text is none, or an empty
+    // string.
+    static QString readDate(const QString &text, QDate &date)
+    {
+        date = isoDate(text);
+        if (!date.isValid()) {
+            return CommandLine::tr("“%1” is not a date of the form YYYY-MM-DD.")
+                    .arg(ReportText::printable(text));
+        }
+        // The window's editors take no other dates: an answer here that the window refuses
+        // would contradict it.
+        if (date < ProfileStore::firstDate() || date > ProfileStore::lastDate()) {
+            return CommandLine::tr("%1 lies outside the dates Tavrin counts, from %2 to %3.")
+                    .arg(text, ProfileStore::firstDate().toString(Qt::ISODate),
+                         ProfileStore::lastDate().toString(Qt::ISODate));
+        }
+        return QString();
+    }
+
     int printBetween() const
     {
-        const QString startText = parser.value(between);
-        const QDate start = isoDate(startText);
-        if (!start.isValid()) {
-            return fail(CommandLine::tr("“%1” is not a date of the form YYYY-MM-DD.")
-                                .arg(ReportText::printable(startText)));
+        QDate start;
+        if (const QString problem = readDate(parser.value(between), start); !problem.isEmpty()) {
+            return fail(problem);
         }
         const QDate today = Clock::today();
         QDate end = today;
         if (!parser.positionalArguments().isEmpty()) {
             const QString endText = parser.positionalArguments().constFirst();
-            end = isoDate(endText);
-            if (!end.isValid()) {
-                return fail(CommandLine::tr("“%1” is not a date of the form YYYY-MM-DD.")
-                                    .arg(ReportText::printable(endText)));
+            if (const QString problem = readDate(endText, end); !problem.isEmpty()) {
+                return fail(problem);
             }
         }
         if (end < start) {
@@ -190,6 +387,10 @@ private:
     QCommandLineOption version;
     QCommandLineOption report;
     QCommandLineOption between;
+    QCommandLineOption upcoming;
+    QCommandLineOption calendar;
+    // The days --upcoming was given as they were written; null when none were.
+    QString days;
     // Why the line is wrong where the parser itself found nothing.
     QString mistake;
 };
@@ -206,7 +407,14 @@ std::optional<int> CommandLine::answerBeforeToolkit(int argc, char **argv)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     }
     const Request request = Parser().read(arguments, false);
-    if (request == Request::Run || request == Request::LeftToToolkit) {
+    if (request == Request::Run) {
+        return std::nullopt;
+    }
+    // Without the toolkit's options the line may hold nothing else: the window is to start.
+    // Otherwise it is answered here, without waiting for a display the answer does not need.
+    const QStringList own
+            = request == Request::LeftToToolkit ? withoutToolkitOptions(arguments) : arguments;
+    if (Parser().read(own, true) == Request::Run) {
         return std::nullopt;
     }
 
@@ -217,7 +425,7 @@ std::optional<int> CommandLine::answerBeforeToolkit(int argc, char **argv)
     QTranslator qtTranslator;
     installTranslators(programTranslator, qtTranslator);
     Parser parser;
-    return parser.respond(parser.read(arguments, false));
+    return parser.respond(parser.read(own, true));
 }
 
 std::optional<int> CommandLine::answer(const QStringList &arguments)

@@ -3,10 +3,12 @@
 #include "anniversarymarks.h"
 #include "artwork.h"
 #include "autosave.h"
+#include "calendarexport.h"
 #include "clock.h"
 #include "daywatcher.h"
 #include "keyboardnavigation.h"
 #include "messagebar.h"
+#include "profileid.h"
 #include "profilelistbutton.h"
 #include "reportpane.h"
 #include "retrysavedialog.h"
@@ -106,6 +108,8 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     tabs->setCornerWidget(profiles_button, Qt::TopLeftCorner);
     anniversary_marks = new AnniversaryMarks(tabs);
     profiles_button->setCountdownSource([this] { return anniversary_marks->countdowns(); });
+    connect(profiles_button, &ProfileListButton::exportCalendarRequested, this,
+            &MainWindow::exportCalendar);
 
     tabs->setTabsClosable(true);
     connect(tabs, &QTabWidget::tabCloseRequested, this, &MainWindow::deleteTab);
@@ -208,7 +212,9 @@ void MainWindow::addTab()
     }
     ++profile_count;
     TavrinWidget *page = newPage();
-    tabs->setTabTitle(tabs->addTab(page, QString()), tr("New profile"));
+    const int index = tabs->addTab(page, QString());
+    tabs->setTabTitle(index, tr("New profile"));
+    setProfileId(index, QString());
     tabs->setCurrentWidget(page);
     // The page's focus proxy, its initial date, is what a new profile is filled in from.
     page->setFocus(Qt::OtherFocusReason);
@@ -248,8 +254,7 @@ void MainWindow::deleteTab(int index)
     page->takeTypedDates();
     // A tab that holds nothing of the user's is not worth one of the places kept for reopening.
     if (!isUntouched(index)) {
-        closed_profiles->remember({tabs->tabTitle(index), page->initialDate(), page->endDate()},
-                                  index);
+        closed_profiles->remember(profile(index), index);
     }
     tabs->removeTab(index);
     delete page;
@@ -275,6 +280,7 @@ void MainWindow::reopenTab(const Profile &profile, int closedAt)
     TavrinWidget *page = newPage();
     const int index = tabs->insertTab(qMin(closedAt, tabs->count()), page, QString());
     tabs->setTabTitle(index, profile.title);
+    setProfileId(index, profile.id);
     page->setInitialDate(profile.initialDate);
     // One closed in an earlier run comes back, as every restored profile does, counted to today.
     if (profile.endDate.isValid()) {
@@ -361,6 +367,7 @@ void MainWindow::loadSettings()
         const int index
                 = tabs->addTab(watched(new TavrinWidget(profile.initialDate, tabs)), QString());
         tabs->setTabTitle(index, profile.title);
+        setProfileId(index, profile.id);
     }
     bar->endManyInsertions();
     anniversary_marks->markAll();
@@ -377,10 +384,43 @@ void MainWindow::saveSettings()
     contents.profileCount = profile_count;
     contents.currentTab = tabs->currentIndex();
     contents.closedProfiles = closed_profiles->kept();
-    for (int i = 0; i < tabs->count(); ++i) {
-        auto *page = static_cast<TavrinWidget *>(tabs->widget(i));
-        page->takeTypedDates();
-        contents.profiles.append({tabs->tabTitle(i), page->initialDate(), page->endDate()});
-    }
+    takeTypedDates();
+    contents.profiles = profiles();
     auto_save->save(contents);
+}
+
+Profile MainWindow::profile(int index) const
+{
+    const auto *page = static_cast<TavrinWidget *>(tabs->widget(index));
+    return {tabs->tabTitle(index), page->initialDate(), page->endDate(),
+            tabs->tabBar()->tabData(index).toString()};
+}
+
+QList<Profile> MainWindow::profiles() const
+{
+    QList<Profile> list;
+    list.reserve(tabs->count());
+    for (int i = 0; i < tabs->count(); ++i) {
+        list.append(profile(i));
+    }
+    return list;
+}
+
+// The identifier goes with the tab, wherever it is dragged.
+void MainWindow::setProfileId(int index, const QString &id)
+{
+    tabs->tabBar()->setTabData(index, id.isEmpty() ? ProfileId::create() : id);
+}
+
+void MainWindow::takeTypedDates()
+{
+    for (int i = 0; i < tabs->count(); ++i) {
+        static_cast<TavrinWidget *>(tabs->widget(i))->takeTypedDates();
+    }
+}
+
+void MainWindow::exportCalendar()
+{
+    takeTypedDates();
+    CalendarExport::run(profiles(), this);
 }

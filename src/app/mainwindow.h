@@ -47,6 +47,10 @@ public:
     // go on counting: it stays so that their count is not reset.
     int profileCount() const { return profile_count; }
 
+public slots:
+    // Asks for a file and writes every profile into it as an event of the user's calendar.
+    void exportCalendar();
+
 protected slots:
     void addTab();
     void deleteTab(int index);
@@ -58,6 +62,14 @@ protected:
 private:
     void loadSettings();
     void saveSettings();
+    // The profile of the tab at the index, and those of all tabs in tab order, as the window
+    // shows them.
+    Profile profile(int index) const;
+    QList<Profile> profiles() const;
+    // Makes every page take the dates typed in its editors but not yet confirmed.
+    void takeTypedDates();
+    // Gives the tab its profile's identifier, or a new one for a profile that has none.
+    void setProfileId(int index, const QString &id);
     // A new page, and a page given, whose pane's Copy Report copies its tab's report.
     TavrinWidget *newPage();
     TavrinWidget *watched(TavrinWidget *page);

@@ -3,6 +3,7 @@
 #ifdef Q_OS_WIN
 #include <QtGlobal>
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -71,6 +72,22 @@ void ConsoleOutput::write(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+void ConsoleOutput::writeUtf8(std::FILE *stream, const QByteArray &data)
+{
+    if (isConsole(handleOf(stream))) {
+        write(stream, QString::fromUtf8(data));
+        return;
+    }
+    // In text mode the C library would turn each line break into CRLF, and CRLF into CR CRLF.
+    std::fflush(stream);
+    const int mode = _setmode(_fileno(stream), _O_BINARY);
+    std::fwrite(data.constData(), 1, std::size_t(data.size()), stream);
+    std::fflush(stream);
+    if (mode != -1) {
+        _setmode(_fileno(stream), mode);
+    }
+}
+
 #else
 
 void ConsoleOutput::attach() { }
@@ -80,6 +97,11 @@ void ConsoleOutput::detach() { }
 void ConsoleOutput::write(std::FILE *stream, const QString &text)
 {
     std::fprintf(stream, "%s", text.toLocal8Bit().constData());
+}
+
+void ConsoleOutput::writeUtf8(std::FILE *stream, const QByteArray &data)
+{
+    std::fwrite(data.constData(), 1, std::size_t(data.size()), stream);
 }
 
 #endif

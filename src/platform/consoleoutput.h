@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdio>
@@ -25,4 +26,7 @@ public:
 
     // Writes the text to stdout or stderr.
     static void write(std::FILE *stream, const QString &text);
+    // Writes data in UTF-8 that a file must hold as it is, line ends included: unchanged to a
+    // file or a pipe, and as the text it spells to a console.
+    static void writeUtf8(std::FILE *stream, const QByteArray &data);
 };

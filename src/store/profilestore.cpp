@@ -1,9 +1,11 @@
 #include "profilestore.h"
 
+#include "profileid.h"
 #include "savereport.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QTextBoundaryFinder>
 
@@ -43,6 +45,7 @@ Profile readProfile(QSettings &settings)
     profile.initialDate
             = date.isValid() ? std::clamp(date, ProfileStore::firstDate(), ProfileStore::lastDate())
                              : ProfileStore::unsetDate();
+    profile.id = settings.value(QStringLiteral("id")).toString();
     return profile;
 }
 
@@ -51,6 +54,8 @@ void writeProfile(QSettings &settings, const Profile &profile)
     settings.setValue(QStringLiteral("name"), profile.title);
     settings.setValue(QStringLiteral("initial_date"), profile.initialDate);
     settings.setValue(QStringLiteral("end_date"), profile.endDate);
+    // Written even when empty, so that a group holding another profile's before keeps none.
+    settings.setValue(QStringLiteral("id"), profile.id);
 }
 
 } // namespace
@@ -120,9 +125,17 @@ ProfileStore::Contents ProfileStore::load()
     contents.currentTab = settings.value(QStringLiteral("current_tab"), 0).toInt();
     settings.endGroup();
 
+    QSet<QString> ids;
     for (int i = 0; i < count; ++i) {
         settings.beginGroup(profileGroup(i));
-        const Profile profile = readProfile(settings);
+        Profile profile = readProfile(settings);
+        // An identifier missing (an older file), damaged or copied with its group by hand is
+        // made anew, the same at every reading until a save keeps it.
+        for (int attempt = 0; !ProfileId::isWellFormed(profile.id) || ids.contains(profile.id);
+             ++attempt) {
+            profile.id = ProfileId::derived(i, profile.title, profile.initialDate, attempt);
+        }
+        ids.insert(profile.id);
         contents.profiles.append(profile);
         settings.endGroup();
     }
@@ -131,7 +144,12 @@ ProfileStore::Contents ProfileStore::load()
     for (int i = 0; i < closed; ++i) {
         settings.setArrayIndex(i);
         const int index = settings.value(QStringLiteral("index"), 0).toInt();
-        contents.closedProfiles.append({readProfile(settings), qBound(0, index, MaxProfiles)});
+        Profile profile = readProfile(settings);
+        // Reopened, a profile without a sound identifier gets a new one.
+        if (!ProfileId::isWellFormed(profile.id)) {
+            profile.id.clear();
+        }
+        contents.closedProfiles.append({profile, qBound(0, index, MaxProfiles)});
     }
     settings.endArray();
     return contents;

@@ -203,3 +203,8 @@ QString SaveReport::reason(const QString &fileName, int error)
         return systemMessage(error);
     }
 }
+
+int SaveReport::lastSystemError()
+{
+    return systemError();
+}

@@ -22,4 +22,6 @@ public:
     // the system's error code says: errno, or on Windows the system's own error code, which
     // the C library's errno does not follow.
     static QString reason(const QString &fileName, int error);
+    // The system's error code that reason() takes, as the last failed call left it.
+    static int lastSystemError();
 };

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The page's property that holds its tab's note.
+constexpr char NoteProperty[] = "tabNote";
+
 // Typed or pasted, a title longer than a title may be is cut as it goes in, so that the editor
 // never shows more than the tab will keep.
 class TitleValidator : public QValidator
@@ -226,8 +229,10 @@ void EditableTabWidget::setTabTitle(int index, const QString &title)
 
 void EditableTabWidget::setTabNote(int index, const QString &note)
 {
-    if (note != tabBar()->tabData(index).toString()) {
-        tabBar()->setTabData(index, note.isEmpty() ? QVariant() : QVariant(note));
+    // Kept on the page, with which it moves and goes; the tab's data is its owner's.
+    QWidget *page = widget(index);
+    if (page && note != page->property(NoteProperty).toString()) {
+        page->setProperty(NoteProperty, note.isEmpty() ? QVariant() : QVariant(note));
         updateToolTip(index);
     }
 }
@@ -235,7 +240,8 @@ void EditableTabWidget::setTabNote(int index, const QString &note)
 void EditableTabWidget::updateToolTip(int index)
 {
     QString tip = tabTitle(index);
-    const QString note = tabBar()->tabData(index).toString();
+    const QWidget *page = widget(index);
+    const QString note = page ? page->property(NoteProperty).toString() : QString();
     if (!note.isEmpty()) {
         tip += QLatin1Char('\n') + note;
     }

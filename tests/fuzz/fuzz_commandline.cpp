@@ -6,13 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 // The input is the program's arguments, one a line, then after an empty line the settings file
-// that --report reads. Whatever the line, the answer goes to one stream only, standard output
-// on success and standard error on failure, and carries no control character but the line
-// break. --between with two dates counts the days between them.
+// that --report, --upcoming and --calendar read. Whatever the line, the answer goes to one
+// stream only, standard output on success and standard error on failure, and carries no control
+// character but the line break; the calendar is a well-formed iCalendar text instead. --between
+// with two dates counts the days between them, and --upcoming lists the soonest first, within
+// its days.
 
 namespace {
 
@@ -30,11 +35,11 @@ public:
     }
     ~Capture() { std::free(buffer); }
 
-    QString text()
+    QByteArray bytes()
     {
         std::fclose(stream);
         stream = saved;
-        return QString::fromUtf8(buffer, qsizetype(size));
+        return QByteArray(buffer, qsizetype(size));
     }
 
 private:
@@ -55,6 +60,60 @@ bool printable(const QString &text)
         }
     }
     return true;
+}
+
+// Content lines of at most 75 octets ended by CRLF, folded lines going on after a space, and
+// no control character but the tab in what they hold: the UTF-8 of whole characters, each
+// line on its own.
+bool wellFormedCalendar(const QByteArray &text)
+{
+    if (!text.startsWith("BEGIN:VCALENDAR\r\n") || !text.endsWith("END:VCALENDAR\r\n")) {
+        return false;
+    }
+    static const QRegularExpression contentLine(QStringLiteral("^[A-Z-]+(;[^:]*)?:"));
+    QByteArray unfolded;
+    const QList<QByteArray> lines = text.chopped(2).split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines.at(i);
+        if (i + 1 < lines.size()) {
+            if (!line.endsWith('\r')) {
+                return false;
+            }
+            line.chop(1);
+        }
+        if (line.size() > 75 || QString::fromUtf8(line).toUtf8() != line
+            || !printable(QString::fromUtf8(line).remove(u'\t').remove(u'\n'))
+            || line.contains('\n')) {
+            return false;
+        }
+        if (line.startsWith(' ')) {
+            unfolded += line.mid(1);
+            continue;
+        }
+        if (!unfolded.isEmpty() && !contentLine.match(QString::fromUtf8(unfolded)).hasMatch()) {
+            return false;
+        }
+        unfolded = line;
+    }
+    return contentLine.match(QString::fromUtf8(unfolded)).hasMatch();
+}
+
+// The days left on each line of --upcoming, or none where a line does not say them. The first
+// column, the date, may have spaces of its own, but the countdown comes before the title.
+std::optional<QList<int>> daysLeft(const QString &text)
+{
+    static const QRegularExpression countdown(QStringLiteral(" (today|tomorrow|in (\\d+) days)  "));
+    QList<int> days;
+    for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = countdown.match(line);
+        if (!match.hasMatch()) {
+            return std::nullopt;
+        }
+        days.append(match.captured(1) == QLatin1String("today")      ? 0
+                    : match.captured(1) == QLatin1String("tomorrow") ? 1
+                                                                     : match.captured(2).toInt());
+    }
+    return days;
 }
 
 QDate plainIsoDate(const QString &text)
@@ -97,24 +156,41 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
     Capture output(stdout);
     Capture error(stderr);
     const std::optional<int> status = CommandLine::answer(arguments);
-    const QString written = output.text();
-    const QString failed = error.text();
+    const QByteArray bytes = output.bytes();
+    const QString written = QString::fromUtf8(bytes);
+    const QString failed = QString::fromUtf8(error.bytes());
     QDir(runHome).removeRecursively();
 
-    Fuzzing::check(printable(written) && printable(failed), "no control characters",
+    const bool calendar = status == 0 && arguments.contains(QLatin1String("--calendar"));
+    if (calendar) {
+        Fuzzing::check(wellFormedCalendar(bytes), "a well-formed calendar", written);
+    }
+    Fuzzing::check((calendar || printable(written)) && printable(failed), "no control characters",
                    written + failed);
     if (!status) {
         Fuzzing::check(written.isEmpty() && failed.isEmpty(), "the window's start says nothing");
         return 0;
     }
-    Fuzzing::check(*status == 0 ? !written.isEmpty() && failed.isEmpty()
+    // A list of anniversaries may have nothing to list.
+    const bool upcoming = arguments.value(1) == QLatin1String("--upcoming");
+    Fuzzing::check(*status == 0 ? (upcoming || !written.isEmpty()) && failed.isEmpty()
                                 : *status == 1 && written.isEmpty() && !failed.isEmpty(),
                    "one stream answers, as the status says", written + failed);
+    if (upcoming && *status == 0) {
+        const std::optional<QList<int>> days = daysLeft(written);
+        const int within = arguments.size() > 2 ? arguments.at(2).toInt() : 30;
+        Fuzzing::check(days && std::is_sorted(days->cbegin(), days->cend())
+                               && (days->isEmpty() || days->constLast() <= within),
+                       "the soonest first, within the days", written);
+    }
     const QDate start = plainIsoDate(arguments.value(2));
     const QDate end = plainIsoDate(arguments.value(3));
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--between") && start.isValid()
         && end.isValid()) {
-        Fuzzing::check((*status == 0) == (start <= end), "an end before the start fails");
+        // The window's editors take no earlier date.
+        const bool taken = start >= ProfileStore::firstDate() && end >= ProfileStore::firstDate();
+        Fuzzing::check((*status == 0) == (taken && start <= end),
+                       "an end before the start, or a date the window refuses, fails");
         // The fourth line is the days alone, grouped as the language does.
         QString days = written.split(u'\n').value(3);
         days.removeIf([](QChar c) { return !c.isDigit(); });
