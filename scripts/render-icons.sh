@@ -9,10 +9,10 @@ cd "$(dirname "$0")/.."
 # Each picture also at twice its size, for displays scaled by more than 100 %: the toolkit picks
 # name@2x.png beside name.png by itself. The calculator has none, as the window shows it at half
 # its size (64 x 64), which it covers up to 200 %.
-for name in logo tavrin tab_new next; do
+for name in logo tavrin tab_new next anniversary; do
     rsvg-convert "icons/$name.svg" -o "icons/$name.png"
 done
-for name in logo tab_new next; do
+for name in logo tab_new next anniversary; do
     rsvg-convert --zoom 2 "icons/$name.svg" -o "icons/$name@2x.png"
 done
 # The program decodes these while it starts: unfiltered rows make that about twice as fast.

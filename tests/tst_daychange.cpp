@@ -1,13 +1,16 @@
 #include "clock.h"
 #include "daywatcher.h"
+#include "editabletabwidget.h"
 #include "mainwindow.h"
 #include "tavrinwidget.h"
 #include "testhelpers.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -36,6 +39,8 @@ private slots:
     void pagesFollowTheDay_data();
     void pagesFollowTheDay();
     void newPageAfterMidnight();
+    void anniversaryMark_data();
+    void anniversaryMark();
     void typingWins();
     void calendarOpenAtMidnight_data();
     void calendarOpenAtMidnight();
@@ -278,6 +283,83 @@ void TestDayChange::newPageAfterMidnight()
     QCOMPARE(older->output->toPlainText(), newer->output->toPlainText());
     QVERIFY(newer->output->toPlainText().endsWith(QStringLiteral("0 months 0 days")
                                                   + countdownSuffix));
+}
+
+void TestDayChange::anniversaryMark_data()
+{
+    QTest::addColumn<QDate>("initial");
+    QTest::addColumn<QDate>("eve");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("thirty years") << QDate(1996, 3, 12) << QDate(2026, 3, 11)
+                                  << QStringLiteral("Anniversary today: 30 years");
+    QTest::newRow("the first") << QDate(2025, 3, 12) << QDate(2026, 3, 11)
+                               << QStringLiteral("Anniversary today: 1 year");
+    QTest::newRow("29 February in a common year, on 1 March")
+            << QDate(2000, 2, 29) << QDate(2027, 2, 28)
+            << QStringLiteral("Anniversary today: 27 years");
+    QTest::newRow("29 February in a leap year") << QDate(2000, 2, 29) << QDate(2028, 2, 28)
+                                                << QStringLiteral("Anniversary today: 28 years");
+}
+
+// A restored profile's tab gets its mark at the midnight that starts its anniversary, and loses
+// it at the next, without its page being built. The mark's note stays in the tool tip through
+// a rename and goes with the tab when it moves; the clock set back brings it again, and another
+// initial date takes it away.
+void TestDayChange::anniversaryMark()
+{
+    QFETCH(QDate, initial);
+    QFETCH(QDate, eve);
+    QFETCH(QString, note);
+
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("main/tab_count"), 2);
+        settings.setValue(QStringLiteral("tab_0/name"), QStringLiteral("Other"));
+        settings.setValue(QStringLiteral("tab_0/initial_date"), QDate(1980, 3, 15));
+        settings.setValue(QStringLiteral("tab_1/name"), QStringLiteral("Birthday"));
+        settings.setValue(QStringLiteral("tab_1/initial_date"), initial);
+    }
+    Clock::setNow(QDateTime(eve, QTime(23, 59, 59)));
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    showActive(window);
+    EditableTabWidget *tabs = window.tabs;
+    const auto description = [tabs](int index) {
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(tabs->tabBar());
+        return bar->child(index)->text(QAccessible::Description);
+    };
+    auto *birthday = static_cast<TavrinWidget *>(tabs->widget(1));
+    QVERIFY(tabs->tabIcon(1).isNull());
+    QCOMPARE(tabs->tabBar()->tabToolTip(1), QStringLiteral("Birthday"));
+
+    moveClock(window, QDateTime(eve.addDays(1), QTime(0, 0)));
+    QVERIFY(!tabs->tabIcon(1).isNull());
+    QVERIFY(tabs->tabIcon(0).isNull());
+    const QString tip = QStringLiteral("Birthday\n") + note;
+    QCOMPARE(tabs->tabBar()->tabToolTip(1), tip);
+    QCOMPARE(description(1), tip);
+    QVERIFY(!birthday->isBuilt());
+    tabs->setTabTitle(1, QStringLiteral("Ana"));
+    QCOMPARE(tabs->tabBar()->tabToolTip(1), QStringLiteral("Ana\n") + note);
+    tabs->tabBar()->moveTab(1, 0);
+    QVERIFY(!tabs->tabIcon(0).isNull());
+    QVERIFY(tabs->tabIcon(1).isNull());
+    QCOMPARE(tabs->tabBar()->tabToolTip(1), QStringLiteral("Other"));
+
+    moveClock(window, QDateTime(eve.addDays(2), QTime(0, 0)));
+    QVERIFY(tabs->tabIcon(0).isNull());
+    QCOMPARE(tabs->tabBar()->tabToolTip(0), QStringLiteral("Ana"));
+    QCOMPARE(description(0), QStringLiteral("Ana"));
+
+    moveClock(window, QDateTime(eve.addDays(1), QTime(23, 0)));
+    QVERIFY(!tabs->tabIcon(0).isNull());
+    tabs->setCurrentIndex(0);
+    QVERIFY(birthday->isBuilt());
+    QVERIFY(!tabs->tabIcon(0).isNull());
+    birthday->setInitialDate(initial.addDays(-1));
+    QVERIFY(tabs->tabIcon(0).isNull());
+    QCOMPARE(tabs->tabBar()->tabToolTip(0), QStringLiteral("Ana"));
 }
 
 // Midnight passes while the user types a date into the end date: the typed date stays, both

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,9 +21,9 @@
 
 // The built program left open across midnight. libfaketime makes its clock start a few seconds
 // before midnight, and the program is watched as the day moves on under it: the end dates that
-// showed today show the new day, and the window is painted again. Its screenshots, before and
-// after midnight, are left in the build directory. Then its clock is set back while a change
-// waits to be saved.
+// showed today show the new day, and the tab of the profile whose anniversary it is gets its
+// mark. Its screenshots, before and after midnight, are left in the build directory. Then its
+// clock is set back while a change waits to be saved.
 class TestMidnight : public QObject
 {
     Q_OBJECT
@@ -124,13 +125,22 @@ void TestMidnight::acrossMidnight()
             = grabWindowUntil(window, dateDrawn, (lead - 1) * 1000 - int(sinceStart.elapsed()));
     QVERIFY2(dateDrawn(before), "the window showed no end date before its midnight");
     QVERIFY2(sinceStart.elapsed() < (lead - 1) * 1000, "the program's midnight came too soon");
+    // The first tab gets the mark of its anniversary with the new day.
+    const QTabBar *bar = oracle.tabs->tabBar();
+    const QRect firstTab(bar->mapTo(&oracle, bar->tabRect(0).topLeft()), bar->tabRect(0).size());
+    const auto changed = [&before](const QImage &shot, const QRect &area) {
+        return shot.copy(area) != before.copy(area);
+    };
     const QImage after = grabWindowUntil(
             window,
-            [&](const QImage &shot) { return shot.copy(endDateArea) != before.copy(endDateArea); },
+            [&](const QImage &shot) {
+                return changed(shot, endDateArea) && changed(shot, firstTab);
+            },
             (lead + 20) * 1000 - int(sinceStart.elapsed()));
     QVERIFY(before.save(artefactDir + QStringLiteral("/midnight-before.png")));
     QVERIFY(after.save(artefactDir + QStringLiteral("/midnight-after.png")));
-    QVERIFY2(before != after, "the window was not painted again");
+    QVERIFY2(changed(after, endDateArea), "the end date did not move to the new day");
+    QVERIFY2(changed(after, firstTab), "the first tab was not marked at midnight");
 
     // The termination signal saves the profiles, end dates included, as closing the window does.
     tavrin.terminate();

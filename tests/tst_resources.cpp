@@ -16,10 +16,11 @@
 namespace {
 
 const QStringList resourcePaths = {
-        QStringLiteral(":/icons/logo.png"),       QStringLiteral(":/icons/logo@2x.png"),
-        QStringLiteral(":/icons/tavrin.png"),     QStringLiteral(":/icons/tab_new.png"),
-        QStringLiteral(":/icons/tab_new@2x.png"), QStringLiteral(":/icons/next.png"),
-        QStringLiteral(":/icons/next@2x.png"),    QStringLiteral(":/translations/tavrin_es.qm"),
+        QStringLiteral(":/icons/logo.png"),           QStringLiteral(":/icons/logo@2x.png"),
+        QStringLiteral(":/icons/tavrin.png"),         QStringLiteral(":/icons/tab_new.png"),
+        QStringLiteral(":/icons/tab_new@2x.png"),     QStringLiteral(":/icons/next.png"),
+        QStringLiteral(":/icons/next@2x.png"),        QStringLiteral(":/icons/anniversary.png"),
+        QStringLiteral(":/icons/anniversary@2x.png"), QStringLiteral(":/translations/tavrin_es.qm"),
 };
 
 // A document that notes which pictures it loads.
@@ -75,11 +76,14 @@ void TestResources::images_data()
     QTest::newRow("calculator") << QStringLiteral(":/icons/tavrin.png") << QSize(128, 128);
     QTest::newRow("new tab") << QStringLiteral(":/icons/tab_new.png") << QSize(32, 32);
     QTest::newRow("report bullet") << QStringLiteral(":/icons/next.png") << QSize(24, 24);
+    QTest::newRow("anniversary mark") << QStringLiteral(":/icons/anniversary.png") << QSize(16, 16);
     // Twice the size, for displays scaled beyond 100 %. The calculator, shown at half its
     // size, needs none.
     QTest::newRow("header logo at 2x") << QStringLiteral(":/icons/logo@2x.png") << QSize(644, 116);
     QTest::newRow("new tab at 2x") << QStringLiteral(":/icons/tab_new@2x.png") << QSize(64, 64);
     QTest::newRow("report bullet at 2x") << QStringLiteral(":/icons/next@2x.png") << QSize(48, 48);
+    QTest::newRow("anniversary mark at 2x")
+            << QStringLiteral(":/icons/anniversary@2x.png") << QSize(32, 32);
 }
 
 void TestResources::picturesForTheScale_data()
@@ -164,10 +168,15 @@ void TestResources::catalog_data()
     QTest::addColumn<QByteArray>("context");
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("spanish");
-    const auto row = [](const char *context, const char *source, const char *spanish) {
-        QTest::addRow("%s: %s", context, source)
-                << QByteArray(context) << QString::fromUtf8(source) << QString::fromUtf8(spanish);
-    };
+    // The count of a text with plural forms; -1 for the others.
+    QTest::addColumn<int>("count");
+    const auto row
+            = [](const char *context, const char *source, const char *spanish, int count = -1) {
+                  QTest::addRow("%s: %s%s", context, source,
+                                count == -1 ? "" : qPrintable(QStringLiteral(" (%1)").arg(count)))
+                          << QByteArray(context) << QString::fromUtf8(source)
+                          << QString::fromUtf8(spanish) << count;
+              };
     row("TavrinWidget", "%1 days", "%1 días");
     row("TavrinWidget", "%1 hours", "%1 horas");
     row("TavrinWidget", "%1 minutes", "%1 minutos");
@@ -196,6 +205,13 @@ void TestResources::catalog_data()
     row("EditableTabWidget", "Tab title", "Título de la pestaña");
     row("ProfileListButton", "All profiles", "Todos los perfiles");
     row("ProfileListButton", "List all profiles", "Lista de todos los perfiles");
+    row("ProfileListButton", "Coming up", "Próximamente");
+    row("ProfileListButton", "Export to Calendar…", "Exportar al calendario…");
+    row("ProfileListPopup", "Search profiles", "Buscar perfiles");
+    row("ProfileListPopup", "No profile matches", "Ningún perfil coincide");
+    row("AnniversaryMarks", "Anniversary today: 1 year", "Aniversario hoy: 1 año");
+    row("AnniversaryMarks", "Anniversary today: %n years", "Aniversario hoy: 30 años", 30);
+    row("AnniversaryMarks", "Anniversary today: %n years", "Aniversario hoy: 2 años", 2);
     row("SaveReport", "The profiles could not be saved to %1: %2.",
         "No se pudieron guardar los perfiles en %1: %2.");
     row("SaveReport", "it is a folder, not a file", "es una carpeta, no un archivo");
@@ -211,11 +227,18 @@ void TestResources::catalog()
     QFETCH(QByteArray, context);
     QFETCH(QString, source);
     QFETCH(QString, spanish);
+    QFETCH(int, count);
 
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(":/translations/tavrin_es.qm")));
     QCOMPARE(translator.language(), QStringLiteral("es"));
-    QCOMPARE(translator.translate(context.constData(), source.toUtf8().constData()), spanish);
+    QString translated = translator.translate(context.constData(), source.toUtf8().constData(),
+                                              nullptr, count);
+    // The translator leaves %n for tr() to fill in.
+    if (count != -1) {
+        translated.replace(QLatin1String("%n"), QString::number(count));
+    }
+    QCOMPARE(translated, spanish);
 }
 
 int main(int argc, char *argv[])

@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "profilelistpopup.h"
 #include "tavrinwidget.h"
 #include "testhelpers.h"
 
@@ -249,9 +250,16 @@ QString TestShortcuts::focusName(MainWindow &window)
 {
     if (QWidget *popup = QApplication::activePopupWidget()) {
         if (qobject_cast<QMenu *>(popup)) {
-            return popup->parentWidget() == window.tabs->cornerWidget(Qt::TopLeftCorner)
-                           ? QStringLiteral("profile menu")
-                           : QStringLiteral("tab menu");
+            return QStringLiteral("tab menu");
+        }
+        if (qobject_cast<ProfileListPopup *>(popup)) {
+            const QWidget *focus = QApplication::focusWidget();
+            if (qobject_cast<const QLineEdit *>(focus)) {
+                return QStringLiteral("profile list's search");
+            }
+            return qobject_cast<const QToolButton *>(focus)
+                           ? QStringLiteral("profile list's command")
+                           : QStringLiteral("profile list");
         }
         auto *page = static_cast<TavrinWidget *>(window.tabs->currentWidget());
         if (popup == page->initial_date_edit->calendarWidget()->window()) {
@@ -354,11 +362,13 @@ void TestShortcuts::keysReach_data()
             << "report" << keys("Tab Tab Tab Tab") << "About" << 1 << two;
     QTest::newRow("Shift+Tab from the tab bar back to the report")
             << "tab bar" << keys("shift+Tab") << "report" << 1 << two;
-    QTest::newRow("Space on All profiles opens the profile menu")
-            << "report" << keys("Tab Tab space") << "profile menu" << 1 << two;
-    QTest::newRow("the profile menu chooses a profile")
+    QTest::newRow("Space on All profiles opens the profile list, typing into its search")
+            << "report" << keys("Tab Tab space") << "profile list's search" << 1 << two;
+    QTest::newRow("the profile list chooses a profile")
             << "report" << keys("Tab Tab space Up Return") << "initial date" << 0 << two;
-    QTest::newRow("Escape closes the profile menu")
+    QTest::newRow("Tab from the profile list's search to its command")
+            << "report" << keys("Tab Tab space Tab") << "profile list's command" << 1 << two;
+    QTest::newRow("Escape closes the profile list")
             << "report" << keys("Tab Tab Return Escape") << "All profiles" << 1 << two;
 }
 

@@ -20,6 +20,20 @@
     </message>
 </context>
 <context>
+    <name>AnniversaryMarks</name>
+    <message>
+        <source>Anniversary today: 1 year</source>
+        <translation>Aniversario hoy: 1 año</translation>
+    </message>
+    <message numerus="yes">
+        <source>Anniversary today: %n years</source>
+        <translation>
+            <numerusform>Aniversario hoy: %n año</numerusform>
+            <numerusform>Aniversario hoy: %n años</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>BlockedStart</name>
     <message>
         <source>%1 on the computer %2</source>
@@ -275,6 +289,33 @@
     <message>
         <source>List all profiles</source>
         <translation>Lista de todos los perfiles</translation>
+    </message>
+    <message>
+        <source>Export to Calendar…</source>
+        <translation>Exportar al calendario…</translation>
+    </message>
+    <message>
+        <source>Coming up</source>
+        <translation>Próximamente</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileListPopup</name>
+    <message>
+        <source>All profiles</source>
+        <translation>Todos los perfiles</translation>
+    </message>
+    <message>
+        <source>Search profiles</source>
+        <translation>Buscar perfiles</translation>
+    </message>
+    <message>
+        <source>Profiles</source>
+        <translation>Perfiles</translation>
+    </message>
+    <message>
+        <source>No profile matches</source>
+        <translation>Ningún perfil coincide</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "anniversarymarks.h"
 #include "artwork.h"
 #include "autosave.h"
 #include "calendarexport.h"
@@ -103,8 +104,12 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     new_button->setIcon(Artwork::icon(QStringLiteral(":/icons/tab_new.png")));
     connect(new_button, &QToolButton::clicked, this, &MainWindow::addTab);
     tabs->setCornerWidget(new_button, Qt::TopRightCorner);
-    auto *profilesButton = new ProfileListButton(tabs, this);
-    tabs->setCornerWidget(profilesButton, Qt::TopLeftCorner);
+    profiles_button = new ProfileListButton(tabs, this);
+    tabs->setCornerWidget(profiles_button, Qt::TopLeftCorner);
+    anniversary_marks = new AnniversaryMarks(tabs);
+    profiles_button->setCountdownSource([this] { return anniversary_marks->countdowns(); });
+    connect(profiles_button, &ProfileListButton::exportCalendarRequested, this,
+            &MainWindow::exportCalendar);
 
     tabs->setTabsClosable(true);
     connect(tabs, &QTabWidget::tabCloseRequested, this, &MainWindow::deleteTab);
@@ -116,7 +121,7 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
     tabs->setCloseKey(closeShortcut->key());
     connect(closeShortcut, &QShortcut::activated, this,
             [this] { deleteTab(tabs->currentIndex()); });
-    new KeyboardNavigation(this, tabs, {tabs->tabBar(), profilesButton, new_button, about_button});
+    new KeyboardNavigation(this, tabs, {tabs->tabBar(), profiles_button, new_button, about_button});
     auto *copyShortcut = new QShortcut(ReportPane::copyReportKey(), this);
     connect(copyShortcut, &QShortcut::activated, this,
             [this] { copyReport(tabs->currentIndex()); });
@@ -134,6 +139,8 @@ MainWindow::MainWindow(QSettings *settings, QWidget *parent, Qt::WindowFlags f)
         for (int i = 0; i < tabs->count(); ++i) {
             static_cast<TavrinWidget *>(tabs->widget(i))->followToday(previous);
         }
+        anniversary_marks->markAll();
+        profiles_button->refresh();
     });
 
     // Made before the profiles are restored, so that it hears of the window's first place and
@@ -224,6 +231,8 @@ TavrinWidget *MainWindow::watched(TavrinWidget *page)
 {
     connect(page, &TavrinWidget::copyReportRequested, this,
             [this, page] { copyReport(tabs->indexOf(page)); });
+    connect(page, &TavrinWidget::countdownChanged, anniversary_marks,
+            [this, page] { anniversary_marks->mark(page); });
     connect(page, &TavrinWidget::initialDateChanged, auto_save, &AutoSave::schedule);
     return page;
 }
@@ -361,6 +370,7 @@ void MainWindow::loadSettings()
         setProfileId(index, profile.id);
     }
     bar->endManyInsertions();
+    anniversary_marks->markAll();
     if (currentKept) {
         tabs->setCurrentIndex(contents.currentTab);
     }

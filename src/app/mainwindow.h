@@ -8,8 +8,10 @@
 #include <QSize>
 #include <QWidget>
 
+class AnniversaryMarks;
 class AutoSave;
 class MessageBar;
+class ProfileListButton;
 class QSettings;
 class QShortcut;
 class QToolButton;
@@ -86,6 +88,8 @@ private:
     ClosingSave closing_save = ClosingSave::NotMade;
     bool closing = false;
     QToolButton *new_button = nullptr;
+    ProfileListButton *profiles_button = nullptr;
+    AnniversaryMarks *anniversary_marks = nullptr;
     QShortcut *new_shortcut = nullptr;
     ClosedProfiles *closed_profiles = nullptr;
     WindowPlacement *placement = nullptr;

@@ -106,6 +106,7 @@ void TavrinWidget::setInitialDate(const QDate &date)
         const QDate taken = std::clamp(date, ProfileStore::firstDate(), ProfileStore::lastDate());
         if (std::exchange(pendingInitialDate, taken) != taken) {
             emit initialDateChanged();
+            emit countdownChanged();
         }
     }
 }
@@ -223,6 +224,7 @@ void TavrinWidget::calculateAge(const QDate &idate, const QDate &fdate)
 {
     build();
     output->setHtml(report(idate, fdate, Clock::today()));
+    emit countdownChanged();
 }
 
 void TavrinWidget::calculateAge()

@@ -31,6 +31,9 @@ public:
 
     QDate initialDate() const;
     QDate endDate() const;
+    // Whether the pane shows a report, or will once built: a page whose dates were never set
+    // shows none, and so no countdown either.
+    bool showsReport() const;
     void setInitialDate(const QDate &date);
     void setEndDate(const QDate &date);
 
@@ -66,6 +69,9 @@ public slots:
 signals:
     // The pane's menu or keys asked for the report to be copied.
     void copyReportRequested();
+    // The report was made afresh, or the initial date of a page not built yet changed: the
+    // countdown may now count to another day.
+    void countdownChanged();
     // The initial date changed, by the user or through setInitialDate().
     void initialDateChanged();
 
@@ -73,8 +79,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Whether the pane shows a report, or would once the page is made.
-    bool showsReport() const;
     bool endDateCalendarOpen() const;
     void moveEndDateToToday();
     void endDateCalendarClosed();

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The page's property that holds its tab's note.
+constexpr char NoteProperty[] = "tabNote";
+
 // Typed or pasted, a title longer than a title may be is cut as it goes in, so that the editor
 // never shows more than the tab will keep.
 class TitleValidator : public QValidator
@@ -217,15 +220,35 @@ QString EditableTabWidget::tabTitle(int index) const
 
 void EditableTabWidget::setTabTitle(int index, const QString &title)
 {
-    const QString bounded = ProfileStore::boundedTitle(title);
-    QString text = bounded;
+    QString text = ProfileStore::boundedTitle(title);
     // Set on the tab bar itself, which only marks its layout as due; the tab widget would lay
     // out every tab at once, which restoring many profiles pays once per title.
     tabBar()->setTabText(index, text.replace(QLatin1Char('&'), QLatin1String("&&")));
+    updateToolTip(index);
+}
+
+void EditableTabWidget::setTabNote(int index, const QString &note)
+{
+    // Kept on the page, with which it moves and goes; the tab's data is its owner's.
+    QWidget *page = widget(index);
+    if (page && note != page->property(NoteProperty).toString()) {
+        page->setProperty(NoteProperty, note.isEmpty() ? QVariant() : QVariant(note));
+        updateToolTip(index);
+    }
+}
+
+void EditableTabWidget::updateToolTip(int index)
+{
+    QString tip = tabTitle(index);
+    const QWidget *page = widget(index);
+    const QString note = page ? page->property(NoteProperty).toString() : QString();
+    if (!note.isEmpty()) {
+        tip += QLatin1Char('\n') + note;
+    }
     // A tool tip that looks like markup would be shown as markup.
-    tabBar()->setTabToolTip(index, Qt::mightBeRichText(bounded)
-                                           ? Qt::convertFromPlainText(bounded, Qt::WhiteSpaceNoWrap)
-                                           : bounded);
+    tabBar()->setTabToolTip(index, Qt::mightBeRichText(tip)
+                                           ? Qt::convertFromPlainText(tip, Qt::WhiteSpaceNoWrap)
+                                           : tip);
 }
 
 void EditableTabWidget::tabInserted(int index)

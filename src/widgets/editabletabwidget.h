@@ -43,6 +43,9 @@ public:
     // lacks room for it (see TitleTabBar), and the tab's tool tip shows it whole.
     QString tabTitle(int index) const;
     void setTabTitle(int index, const QString &title);
+    // A line under the title in the tab's tool tip, which screen readers read with it as the
+    // tab's description; it stays through renames and moves. An empty one removes it.
+    void setTabNote(int index, const QString &note);
 
     // An entry of every tab's context menu, below Rename and Close. Chosen, it calls triggered
     // with the index of the tab the menu was opened for, if that tab is still there.
@@ -68,6 +71,7 @@ protected:
 
 private:
     void editTab(int index);
+    void updateToolTip(int index);
     void followTabMove(int from, int to);
     // Opens the editor on the tab at index unless an edit is open or the tab is disabled.
     void renameTab(int index);
