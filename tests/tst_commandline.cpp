@@ -541,14 +541,16 @@ void TestCommandLine::answers()
 namespace {
 
 // Profiles in tab order: two of the same day, one on 29 February, one around each end of the
-// year, and one dated after every today below, which has no anniversary yet.
-const QByteArray anniversaries = "[main]\ntab_count=6\n"
+// year, one dated after every today below, which has no anniversary yet, and one never given a
+// date, which has none either, as in the window.
+const QByteArray anniversaries = "[main]\ntab_count=7\n"
                                  "[tab_0]\nname=New Year\ninitial_date=2000-01-01\n"
                                  "[tab_1]\nname=Leap day\ninitial_date=2000-02-29\n"
                                  "[tab_2]\nname=Eve\ninitial_date=1999-12-31\n"
                                  "[tab_3]\nname=\"Ana, \\x1b[2Jb\"\ninitial_date=1980-12-25\n"
                                  "[tab_4]\nname=March\ninitial_date=1990-03-01\n"
-                                 "[tab_5]\nname=Launch\ninitial_date=2100-01-01\n";
+                                 "[tab_5]\nname=Launch\ninitial_date=2100-01-01\n"
+                                 "[tab_6]\nname=New profile\ninitial_date=1970-01-01\n";
 
 // What the command line answers in this process, and writes to its standard streams.
 struct Answer

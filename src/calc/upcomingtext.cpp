@@ -2,6 +2,7 @@
 
 #include "anniversary.h"
 #include "dateedit.h"
+#include "profilestore.h"
 #include "reporttext.h"
 
 QString UpcomingText::text(const QList<Profile> &profiles, const QDate &today, int days,
@@ -9,8 +10,11 @@ QString UpcomingText::text(const QList<Profile> &profiles, const QDate &today, i
 {
     QList<QDate> initialDates;
     initialDates.reserve(profiles.size());
+    // A profile still on the date a new one starts with shows no report in the window, and so
+    // no anniversary, there or here.
     for (const Profile &profile : profiles) {
-        initialDates.append(profile.initialDate);
+        initialDates.append(profile.initialDate == ProfileStore::unsetDate() ? QDate()
+                                                                             : profile.initialDate);
     }
     struct Line
     {
