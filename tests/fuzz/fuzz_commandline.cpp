@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 // The input is the program's arguments, one a line, then after an empty line the settings file
@@ -44,17 +45,16 @@ private:
     std::size_t size = 0;
 };
 
+// Every control character and line or paragraph separator is in the Basic Multilingual Plane,
+// so the UTF-16 units are looked at one by one: a surrogate is none of them.
 bool printable(const QString &text)
 {
-    for (const char32_t c : text.toUcs4()) {
-        const QChar::Category category = QChar::category(c);
-        if (c != U'\n'
-            && (category == QChar::Other_Control || category == QChar::Separator_Line
-                || category == QChar::Separator_Paragraph)) {
-            return false;
-        }
-    }
-    return true;
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        const QChar::Category category = c.category();
+        return c != u'\n'
+               && (category == QChar::Other_Control || category == QChar::Separator_Line
+                   || category == QChar::Separator_Paragraph);
+    });
 }
 
 QDate plainIsoDate(const QString &text)
