@@ -329,6 +329,12 @@ void TestCommandLine::answers_data()
                              "Cut\nInitial date: 1/1/2100\n%1\n")
                       .arg(error),
               QString());
+    // A value of the toolkit's picture types is built as the file is read, which takes more
+    // than a bare application object.
+    reportRow("--report, a picture in the file", Settings::File,
+              "[main]\ntab_count=1\n[tab_0]\nname=Picture\ninitial_date=2100-01-01\n"
+              "end_date=@Variant(\\0\\0\\0I\\0\\0\\0\\0)\n",
+              0, QStringLiteral("Picture\nInitial date: 1/1/2100\n%1\n").arg(error), QString());
     const QString file = QStringLiteral("HOME/.tavrin/tavrin.ini");
     const QString none = failure(QStringLiteral("no profiles are saved in %1.").arg(file));
     reportRow("--report, garbage", Settings::File, QByteArray(4096, '\x01'), 1, QString(), none);

@@ -11,10 +11,14 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTranslator>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -210,9 +214,23 @@ std::optional<int> CommandLine::answerBeforeToolkit(int argc, char **argv)
         return std::nullopt;
     }
 
-    // A bare application object, which needs no display, so that the answer names the
-    // program and speaks the user's language as it would once the window is up.
-    QCoreApplication app(argc, argv);
+    // An application object that needs no display, so that the answer names the program and
+    // speaks the user's language as it would once the window is up. A damaged or hand-edited
+    // settings file may hold values of the toolkit's picture types, which the settings object
+    // builds as it reads them, and which a bare application object cannot build (the process
+    // would abort): the report reads the file with a graphical one on the toolkit's smallest
+    // platform, which draws nowhere (Windows' own needs no display either).
+    std::vector<char *> toolkitArguments(argv, argv + argc);
+#ifndef Q_OS_WIN
+    char platformOption[] = "-platform";
+    char platform[] = "minimal";
+    toolkitArguments.insert(toolkitArguments.begin() + 1, {platformOption, platform});
+#endif
+    int toolkitCount = int(toolkitArguments.size());
+    const std::unique_ptr<QCoreApplication> app
+            = request == Request::Report
+                      ? std::make_unique<QGuiApplication>(toolkitCount, toolkitArguments.data())
+                      : std::make_unique<QCoreApplication>(argc, argv);
     QTranslator programTranslator;
     QTranslator qtTranslator;
     installTranslators(programTranslator, qtTranslator);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -68,7 +69,9 @@ int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     home = Fuzzing::makePrivateHome();
     qputenv("LC_ALL", "C.UTF-8");
-    new QCoreApplication(*argc, *argv);
+    // As the program answers --report: on the smallest platform, which draws nowhere.
+    qputenv("QT_QPA_PLATFORM", "minimal");
+    new QGuiApplication(*argc, *argv);
     Clock::setNow(QDateTime(QDate(2026, 12, 18), QTime(12, 0)));
     return 0;
 }
