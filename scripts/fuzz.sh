@@ -50,7 +50,9 @@ for i in "${!targets[@]}"; do
 done
 
 # The pooling process counts every input its workers ran, in lines "#RUNS: cov: EDGES ft:
-# FEATURES ...", and says how long it ran when it ends.
+# FEATURES ... oom/timeout/crash: O/T/C ...", and says how long it ran when it ends. It goes on
+# after a worker ran out of memory or time (the input is kept beside the others), so those
+# count as reports too.
 printf '%-12s %10s %8s %14s %8s %8s %8s  %s\n' target processors minutes inputs \
     inputs/s coverage features outcome
 for i in "${!targets[@]}"; do
@@ -65,10 +67,12 @@ for i in "${!targets[@]}"; do
     if [ -n "$runs" ] && [ -n "$seconds" ] && [ "$seconds" -gt 0 ]; then
         rate=$((runs / seconds))
     fi
+    faults=$(sed -n -E 's|.* oom/timeout/crash: ([0-9]+/[0-9]+/[0-9]+) .*|\1|p' <<<"$last")
     outcome="no report"
-    if [ "${failed}" != 0 ] && ! grep -q '^INFO: exiting: 0 ' "$log" \
+    if [ "${faults:-0/0/0}" != 0/0/0 ] || ! grep -q '^INFO: exiting: 0 ' "$log" \
         || grep -q -E '^==[0-9]+==.*ERROR|^Property broken|^SUMMARY|^CRASH' "$log"; then
-        outcome="REPORT, see $log"
+        outcome="REPORT (out of memory/time/crash ${faults:-?}), see $log"
+        failed=1
     fi
     printf '%-12s %10s %8s %14s %8s %8s %8s  %s\n' "$target" "${cores[$i]}" "$minutes" \
         "${runs:-?}" "$rate" "${cov:-?}" "${ft:-?}" "$outcome"
