@@ -35,6 +35,27 @@ QDate isoDate(const QString &text)
     return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
 }
 
+// Keeps the toolkit's warnings off standard error for as long as it stands, so that an answer
+// that succeeds writes to standard output alone; a fatal message still goes where it went.
+class ToolkitWarningsKept
+{
+    Q_DISABLE_COPY_MOVE(ToolkitWarningsKept)
+
+public:
+    ToolkitWarningsKept() { previous = qInstallMessageHandler(passFatal); }
+    ~ToolkitWarningsKept() { qInstallMessageHandler(previous); }
+
+private:
+    static void passFatal(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtFatalMsg) {
+            previous(type, context, text);
+        }
+    }
+
+    static inline QtMessageHandler previous = nullptr;
+};
+
 // The parser with the program's options. Their descriptions are translated when it is made.
 class Parser
 {
@@ -134,14 +155,21 @@ private:
     // is only read: a settings object that is given no value writes nothing and takes no lock.
     static int printProfiles()
     {
-        QSettings settings(ProfileStore::defaultFileName(), QSettings::IniFormat);
-        ProfileStore store(settings);
-        const QString file = QDir::toNativeSeparators(store.fileName());
-        if (const QString problem = store.readProblem(); !problem.isEmpty()) {
-            return fail(CommandLine::tr("the profiles could not be read from %1: %2.")
-                                .arg(file, problem));
+        // The toolkit warns of each value of a damaged file that it cannot build (of a type it
+        // does not know) as it reads the file; the report, as the window, reads it as nothing.
+        QString file;
+        QList<Profile> profiles;
+        {
+            const ToolkitWarningsKept reading;
+            QSettings settings(ProfileStore::defaultFileName(), QSettings::IniFormat);
+            ProfileStore store(settings);
+            file = QDir::toNativeSeparators(store.fileName());
+            if (const QString problem = store.readProblem(); !problem.isEmpty()) {
+                return fail(CommandLine::tr("the profiles could not be read from %1: %2.")
+                                    .arg(file, problem));
+            }
+            profiles = store.load().profiles;
         }
-        const QList<Profile> profiles = store.load().profiles;
         if (profiles.isEmpty()) {
             return fail(CommandLine::tr("no profiles are saved in %1.").arg(file));
         }
@@ -227,10 +255,15 @@ std::optional<int> CommandLine::answerBeforeToolkit(int argc, char **argv)
     toolkitArguments.insert(toolkitArguments.begin() + 1, {platformOption, platform});
 #endif
     int toolkitCount = int(toolkitArguments.size());
-    const std::unique_ptr<QCoreApplication> app
-            = request == Request::Report
-                      ? std::make_unique<QGuiApplication>(toolkitCount, toolkitArguments.data())
-                      : std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = [&]() -> std::unique_ptr<QCoreApplication> {
+        // Its warnings as it starts stay off standard error too, such as the graphical
+        // object's of a missing runtime folder.
+        const ToolkitWarningsKept starting;
+        if (request == Request::Report) {
+            return std::make_unique<QGuiApplication>(toolkitCount, toolkitArguments.data());
+        }
+        return std::make_unique<QCoreApplication>(argc, argv);
+    }();
     QTranslator programTranslator;
     QTranslator qtTranslator;
     installTranslators(programTranslator, qtTranslator);
