@@ -417,6 +417,14 @@ void TestCommandLine::answers_data()
               "[main]\ntab_count=1\n[tab_0]\nname=@Variant(\\x1\\0\\0\\0\\0\\0\\0\\0)\n"
               "initial_date=2100-01-01\n",
               0, QStringLiteral("\nInitial date: 1/1/2100\n%1\n").arg(error), QString());
+    // A value of the toolkit's picture types is built as the file is read, which takes more
+    // than a bare application object; one of a type the toolkit does not know is read as
+    // nothing, without the toolkit's warning.
+    reportRow("--report, a picture and a value of an unknown type in the file", Settings::File,
+              "[main]\ntab_count=1\n[tab_0]\nname=Picture\ninitial_date=2100-01-01\n"
+              "end_date=@Variant(\\0\\0\\0I\\0\\0\\0\\0)\n"
+              "note=@Variant(\\0\\0\\x48\\x9f\\0)\n",
+              0, QStringLiteral("Picture\nInitial date: 1/1/2100\n%1\n").arg(error), QString());
     const QString file = QStringLiteral("HOME/.tavrin/tavrin.ini");
     const QString none = failure(QStringLiteral("no profiles are saved in %1.").arg(file));
     reportRow("--report, garbage", Settings::File, QByteArray(4096, '\x01'), 1, QString(), none);

@@ -13,6 +13,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSettings>
@@ -20,7 +21,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -121,6 +124,27 @@ QDate isoDate(const QString &text)
     }
     return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
 }
+
+// Keeps the toolkit's warnings off standard error for as long as it stands, so that an answer
+// that succeeds writes to standard output alone; a fatal message still goes where it went.
+class ToolkitWarningsKept
+{
+    Q_DISABLE_COPY_MOVE(ToolkitWarningsKept)
+
+public:
+    ToolkitWarningsKept() { previous = qInstallMessageHandler(passFatal); }
+    ~ToolkitWarningsKept() { qInstallMessageHandler(previous); }
+
+private:
+    static void passFatal(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtFatalMsg) {
+            previous(type, context, text);
+        }
+    }
+
+    static inline QtMessageHandler previous = nullptr;
+};
 
 // The parser with the program's options. Their descriptions are translated when it is made.
 class Parser
@@ -269,6 +293,10 @@ private:
     // value writes nothing and takes no lock.
     static QString readProfiles(QList<Profile> &profiles)
     {
+        // The toolkit warns of each value of a damaged file that it cannot build (of a type it
+        // does not know) as it reads the file, beside an answer on standard output; the store
+        // reads it as nothing, as the window does, and the answer stays on one stream.
+        const ToolkitWarningsKept reading;
         QSettings settings(ProfileStore::defaultFileName(), QSettings::IniFormat);
         ProfileStore store(settings);
         const QString file = QDir::toNativeSeparators(store.fileName());
@@ -276,13 +304,7 @@ private:
             return CommandLine::tr("the profiles could not be read from %1: %2.")
                     .arg(file, problem);
         }
-        // A value of a type that does not exist makes the toolkit warn on standard error as it
-        // reads it, beside an answer on standard output. The store reads such a value as the
-        // window does, and the answer stays on one stream.
-        const QtMessageHandler previous = qInstallMessageHandler(
-                [](QtMsgType, const QMessageLogContext &, const QString &) {});
         profiles = store.load().profiles;
-        qInstallMessageHandler(previous);
         if (profiles.isEmpty()) {
             return CommandLine::tr("no profiles are saved in %1.").arg(file);
         }
@@ -414,13 +436,34 @@ std::optional<int> CommandLine::answerBeforeToolkit(int argc, char **argv)
     // Otherwise it is answered here, without waiting for a display the answer does not need.
     const QStringList own
             = request == Request::LeftToToolkit ? withoutToolkitOptions(arguments) : arguments;
-    if (Parser().read(own, true) == Request::Run) {
+    const Request answered = Parser().read(own, true);
+    if (answered == Request::Run) {
         return std::nullopt;
     }
 
-    // A bare application object, which needs no display, so that the answer names the
-    // program and speaks the user's language as it would once the window is up.
-    QCoreApplication app(argc, argv);
+    // An application object that needs no display, so that the answer names the program and
+    // speaks the user's language as it would once the window is up. A damaged or hand-edited
+    // settings file may hold values of the toolkit's picture types, which the settings object
+    // builds as it reads them, and which a bare application object cannot build (the process
+    // would abort): the answers that read it do so with a graphical one on the toolkit's smallest
+    // platform, which draws nowhere (Windows' own needs no display either).
+    std::vector<char *> toolkitArguments(argv, argv + argc);
+#ifndef Q_OS_WIN
+    char platformOption[] = "-platform";
+    char platform[] = "minimal";
+    toolkitArguments.insert(toolkitArguments.begin() + 1, {platformOption, platform});
+#endif
+    int toolkitCount = int(toolkitArguments.size());
+    const std::unique_ptr<QCoreApplication> app = [&]() -> std::unique_ptr<QCoreApplication> {
+        // Its warnings as it starts stay off standard error too, such as the graphical
+        // object's of a missing runtime folder.
+        const ToolkitWarningsKept starting;
+        if (answered == Request::Report || answered == Request::Upcoming
+            || answered == Request::Calendar) {
+            return std::make_unique<QGuiApplication>(toolkitCount, toolkitArguments.data());
+        }
+        return std::make_unique<QCoreApplication>(argc, argv);
+    }();
     QTranslator programTranslator;
     QTranslator qtTranslator;
     installTranslators(programTranslator, qtTranslator);

@@ -3,12 +3,13 @@
 #include "singleinstance.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -33,11 +34,18 @@ SingleInstance *instance = nullptr;
 QWidget *window = nullptr;
 QtMessageHandler previousHandler = nullptr;
 
+// Counted from the system's list without a look at each entry, which would cost more than the
+// requests themselves; the list's own descriptor is among them, as it is every time.
 int openFiles()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd"))
-                       .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-                       .size());
+    DIR *list = ::opendir("/proc/self/fd");
+    Fuzzing::check(list != nullptr, "the open files can be listed");
+    int count = 0;
+    while (const dirent *entry = ::readdir(list)) {
+        count += entry->d_name[0] != '.';
+    }
+    ::closedir(list);
+    return count;
 }
 
 enum class Expected { Done, Closed, Held };
@@ -139,7 +147,11 @@ int LLVMFuzzerInitialize(int *argc, char ***argv)
         Fuzzing::check(round < 1000, "the server listens");
         QCoreApplication::processEvents();
     }
-    const rlimit limit = {rlim_t(openFiles() + maxPeers + 32), rlim_t(openFiles() + maxPeers + 32)};
+    // Only the limit the process may raise again: a fuzzing process that starts others has set
+    // it for its own files, and they open a few more.
+    rlimit limit = {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::min(rlim_t(openFiles() + maxPeers + 32), limit.rlim_max);
     Fuzzing::check(::setrlimit(RLIMIT_NOFILE, &limit) == 0, "the open files can be limited");
     return 0;
 }

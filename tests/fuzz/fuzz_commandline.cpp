@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -49,17 +50,16 @@ private:
     std::size_t size = 0;
 };
 
+// Every control character and line or paragraph separator is in the Basic Multilingual Plane,
+// so the UTF-16 units are looked at one by one: a surrogate is none of them.
 bool printable(const QString &text)
 {
-    for (const char32_t c : text.toUcs4()) {
-        const QChar::Category category = QChar::category(c);
-        if (c != U'\n'
-            && (category == QChar::Other_Control || category == QChar::Separator_Line
-                || category == QChar::Separator_Paragraph)) {
-            return false;
-        }
-    }
-    return true;
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        const QChar::Category category = c.category();
+        return c != u'\n'
+               && (category == QChar::Other_Control || category == QChar::Separator_Line
+                   || category == QChar::Separator_Paragraph);
+    });
 }
 
 // Content lines of at most 75 octets ended by CRLF, folded lines going on after a space, and
@@ -127,7 +127,9 @@ int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     home = Fuzzing::makePrivateHome();
     qputenv("LC_ALL", "C.UTF-8");
-    new QCoreApplication(*argc, *argv);
+    // As the program answers --report: on the smallest platform, which draws nowhere.
+    qputenv("QT_QPA_PLATFORM", "minimal");
+    new QGuiApplication(*argc, *argv);
     Clock::setNow(QDateTime(QDate(2026, 12, 18), QTime(12, 0)));
     return 0;
 }

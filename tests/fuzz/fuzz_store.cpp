@@ -1,8 +1,8 @@
 #include "fuzzing.h"
 #include "profilestore.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSettings>
 
 // The input is a settings file as found on disk. The store reads it, saves what it read over
@@ -18,7 +18,10 @@ QString home;
 int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     home = Fuzzing::makePrivateHome();
-    new QCoreApplication(*argc, *argv);
+    // The file is read under a graphical application object, by the window and by the report
+    // alike: values of the toolkit's picture types can only be built there.
+    qputenv("QT_QPA_PLATFORM", "minimal");
+    new QGuiApplication(*argc, *argv);
     return 0;
 }
 
