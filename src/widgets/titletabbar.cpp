@@ -116,6 +116,14 @@ bool TitleTabBar::event(QEvent *event)
     return QTabBar::event(event);
 }
 
+void TitleTabBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        saved_widths.clear();
+    }
+    QTabBar::changeEvent(event);
+}
+
 void TitleTabBar::tabInserted(int index)
 {
     // A tab that comes is no close under the pointer: all are laid out anew.
@@ -165,11 +173,7 @@ QSize TitleTabBar::minimumTabSizeHint(int index) const
     if (inserting || text.size() <= WholeTitleLength || elideMode() == Qt::ElideNone) {
         return size;
     }
-    const QString shown = shownText(text);
-    if (shown.size() <= WholeTitleLength) {
-        return size;
-    }
-    const int saved = fontMetrics().size(Qt::TextShowMnemonic, text).width() - keptWidth(shown);
+    const int saved = savedWidth(text);
     if (saved > 0) {
         if (vertical(shape())) {
             size.rheight() -= saved;
@@ -178,6 +182,28 @@ QSize TitleTabBar::minimumTabSizeHint(int index) const
         }
     }
     return size;
+}
+
+int TitleTabBar::savedWidth(const QString &text) const
+{
+    if (saved_widths_mode != elideMode()) {
+        saved_widths.clear();
+        saved_widths_mode = elideMode();
+    }
+    // Renamed and closed tabs leave their texts behind.
+    if (saved_widths.size() > 2 * count()) {
+        saved_widths.clear();
+    }
+    auto found = saved_widths.constFind(text);
+    if (found == saved_widths.cend()) {
+        const QString shown = shownText(text);
+        const int saved = shown.size() <= WholeTitleLength
+                                  ? 0
+                                  : fontMetrics().size(Qt::TextShowMnemonic, text).width()
+                                            - keptWidth(shown);
+        found = saved_widths.insert(text, saved);
+    }
+    return *found;
 }
 
 int TitleTabBar::keptWidth(const QString &shown) const

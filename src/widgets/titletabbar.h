@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QTabBar>
 
 // A tab bar that keeps its titles readable. Qt's own tab bar, once its tabs no longer fit,
@@ -43,6 +44,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void tabInserted(int index) override;
     void tabRemoved(int index) override;
     QSize tabSizeHint(int index) const override;
@@ -52,6 +54,8 @@ protected:
 private:
     // The narrowest text width at which eliding keeps the wanted characters of a title as shown.
     int keptWidth(const QString &shown) const;
+    // The width a tab with the text gives up at its narrowest.
+    int savedWidth(const QString &text) const;
     void releaseTabSizes();
 
     bool inserting = false;
@@ -60,4 +64,9 @@ private:
     // The sizes kept, by index, while the pointer stays on the bar after a close; empty otherwise.
     QList<QSize> kept_sizes;
     bool expanding_before = true;
+    // The tab bar asks for every tab's narrowest size on each of its layouts, and measuring a long
+    // title is costly: what a text gives up is kept by text, for the elide mode it was found with,
+    // until the font or the style changes.
+    mutable QHash<QString, int> saved_widths;
+    mutable Qt::TextElideMode saved_widths_mode = Qt::ElideNone;
 };
