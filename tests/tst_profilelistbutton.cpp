@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -398,7 +399,9 @@ void TestProfileListButton::manyProfiles()
     QWidget *popup = open();
     QVERIFY(popup);
     const QRect screen = popup->screen()->availableGeometry();
-    QVERIFY2(screen.contains(popup->frameGeometry()), "the list does not fit on the screen");
+    // The window's frame as the platform has it: the widget leaves a pop-up's frame out.
+    QVERIFY2(screen.contains(popup->windowHandle()->frameGeometry()),
+             "the list does not fit on the screen");
     const int averageChar = QFontMetrics(list()->font()).averageCharWidth();
     QVERIFY(popup->width() < averageChar * (ProfileListPopup::LongestEntry + 30));
     QTreeWidget *tree = list();

@@ -311,13 +311,21 @@ void TestTitles::longTitlesKeepTheirEnds()
         window->resize(windowWidth, window->height());
         QTRY_COMPARE(window->width(), windowWidth);
     }
+    // Whether the bar has room depends on the fonts, which differ between platforms: measured,
+    // a row that wants room gets a window widened by what the bar lacks.
+    const int lacking = bar->sizeHint().width() - bar->width();
     if (!elided) {
+        if (lacking > 0) {
+            window->resize(window->width() + lacking, window->height());
+            QTRY_VERIFY(bar->width() >= bar->sizeHint().width());
+        }
         QTRY_COMPARE(drawnText(bar, 1), bar->tabText(1));
         QVERIFY(inView(bar, 1));
         QCOMPARE(drawnText(bar, 0), QStringLiteral("Mum"));
         QCOMPARE(drawnText(bar, 2), QStringLiteral("Dad"));
         return;
     }
+    QVERIFY(lacking > 0);
     const QString drawn = drawnText(bar, 1).replace(QLatin1String("&&"), QLatin1String("&"));
     // The ellipsis character, or three full stops with a font that has none.
     qsizetype at = drawn.indexOf(ellipsis);

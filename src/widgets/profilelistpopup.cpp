@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -324,7 +325,11 @@ void ProfileListPopup::popup(const QPoint &at)
     list->setFixedSize(qMin(wanted.width(), available.width() - 20),
                        qMin(wanted.height(), available.height() * 2 / 3));
     adjustSize();
-    QRect area(at, size());
+    // Where the platform frames a pop-up, its frame stays on the screen too; it is known once
+    // the window is made.
+    create();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QRect area(at, size().grownBy(frame));
     if (area.right() > available.right()) {
         area.moveRight(available.right());
     }
@@ -333,7 +338,7 @@ void ProfileListPopup::popup(const QPoint &at)
     }
     area.moveLeft(qMax(area.left(), available.left()));
     area.moveTop(qMax(area.top(), available.top()));
-    move(area.topLeft());
+    setGeometry(area - frame);
     show();
     search->setFocus(Qt::PopupFocusReason);
     // Where the user is, with the profiles on either side of it.
