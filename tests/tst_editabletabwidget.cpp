@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaMethod>
@@ -80,6 +81,8 @@ private:
     QLineEdit *editor() const;
     void click(QWidget *widget, QPoint pos) const;
     void doubleClick(QWidget *widget, QPoint pos) const;
+    // Moves the system's pointer, not only the one of the test's mouse events; whether it came.
+    bool movePointer(QWidget *widget, QPoint pos) const;
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const;
     QStringList titles() const;
 
@@ -140,6 +143,13 @@ void TestEditableTabWidget::doubleClick(QWidget *widget, QPoint pos) const
 {
     QWidget *top = widget->window();
     QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, pos));
+}
+
+bool TestEditableTabWidget::movePointer(QWidget *widget, QPoint pos) const
+{
+    const QPoint global = widget->mapToGlobal(pos);
+    QCursor::setPos(global);
+    return QTest::qWaitFor([global] { return QCursor::pos() == global; }, 20000);
 }
 
 void TestEditableTabWidget::key(Qt::Key key, Qt::KeyboardModifiers modifiers) const
@@ -681,6 +691,10 @@ void TestEditableTabWidget::doubleClickOnCloseButtonClosesOneTab()
         button = bar->tabButton(0, QTabBar::LeftSide);
     }
     QVERIFY(button);
+    // The closed tab's button goes from under the pointer, and the toolkit then finds what lies
+    // under the system's own pointer to tell who the pointer left: that pointer has to be where
+    // the test's clicks are.
+    QVERIFY(movePointer(button, button->rect().center()));
     doubleClick(button, button->rect().center());
 
     QStringList after = before;
@@ -689,6 +703,7 @@ void TestEditableTabWidget::doubleClickOnCloseButtonClosesOneTab()
     QVERIFY(!editor()->isVisible());
     QCOMPARE(bar->tabRect(0).size(), secondSize);
 
+    QVERIFY(movePointer(outside, outside->rect().center()));
     QTest::mouseMove(window->windowHandle(), outside->geometry().center());
     QTRY_VERIFY(!bar->underMouse());
     if (documentMode) {

@@ -1,7 +1,9 @@
+#include "singleinstance.h"
 #include "testhelpers.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@ class TestTwoInstances : public QObject
 private slots:
     void secondStartHandsOver_data();
     void secondStartHandsOver();
+    void lockOfThisComputerIsJudged();
 };
 
 namespace {
@@ -159,6 +162,25 @@ void TestTwoInstances::secondStartHandsOver()
     QCOMPARE(contents(settings), expected(a));
     // Neither a lock nor a half-written copy stays behind.
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), {QStringLiteral("tavrin.ini")});
+}
+
+// A start that finds the lock taken before the first's server listens judges the lock's owner.
+// A lock written here, by the system's own lock file, is of this computer: the start then waits
+// for the first rather than giving up on a lock it cannot judge.
+void TestTwoInstances::lockOfThisComputerIsJudged()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString file = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QLockFile held(QFileInfo(file).absolutePath() + QStringLiteral("/running.lock"));
+    QVERIFY(held.tryLock(0));
+
+    const SingleInstance::Owner owner = SingleInstance(file).owner();
+    QCOMPARE(owner.pid, QCoreApplication::applicationPid());
+    QVERIFY(!owner.host.isEmpty());
+    QVERIFY(!owner.elsewhere);
+    QVERIFY(!owner.otherProgram);
 }
 
 QTEST_MAIN(TestTwoInstances)

@@ -34,6 +34,18 @@ QString lockFileName(const QString &settingsFile)
     return QFileInfo(settingsFile).absolutePath() + QStringLiteral("/running.lock");
 }
 
+// This computer's name as the lock records it. On Windows the toolkit's lock file writes the
+// environment's COMPUTERNAME (the NetBIOS name, in capitals), which is not the DNS host name
+// the toolkit gives elsewhere, often in small letters.
+QString thisComputer()
+{
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("COMPUTERNAME");
+#else
+    return QSysInfo::machineHostName();
+#endif
+}
+
 void tell(const QString &text)
 {
     ConsoleOutput::write(stderr, text + QLatin1Char('\n'));
@@ -149,7 +161,9 @@ SingleInstance::Owner SingleInstance::owner() const
         return holder;
     }
     holder.since = QFileInfo(holder.file).lastModified();
-    holder.elsewhere = !holder.host.isEmpty() && holder.host != QSysInfo::machineHostName();
+    // Computer names do not tell case apart.
+    holder.elsewhere = !holder.host.isEmpty()
+                       && holder.host.compare(thisComputer(), Qt::CaseInsensitive) != 0;
     // The lock names the program by its file; the same program may be started through a link
     // or, on Windows, with another case or without its suffix.
     const auto programName = [](const QString &path) {
