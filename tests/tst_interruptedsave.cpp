@@ -39,6 +39,8 @@ namespace {
 const QString tavrinPath = QStringLiteral(TAVRIN_EXECUTABLE);
 constexpr int profiles = 300;
 constexpr int rounds = 40;
+// Longer than any end of a busy machine, in microseconds.
+constexpr qint64 maxEnd = 10'000'000;
 
 } // namespace
 
@@ -102,6 +104,8 @@ void TestInterruptedSave::killedWhileSaving()
     int copiesLeft = 0;
     // How long an end takes at most, as far as is known.
     qint64 longestEnd = endingMicroseconds;
+    // Each round's kill and what it left, for the message of a failure.
+    QStringList killsSeen;
     for (int round = 0; round < rounds; ++round) {
         {
             QFile file(fileName);
@@ -125,10 +129,19 @@ void TestInterruptedSave::killedWhileSaving()
                                     .arg(delay.count())
                                     .arg(left.size())));
         (left == oldState ? oldKept : newWritten) += 1;
+        killsSeen.append(
+                QStringLiteral("%1 us: %2")
+                        .arg(delay.count())
+                        .arg(left == oldState ? QLatin1String("old") : QLatin1String("new")));
         // An end can take longer than the one measured, as on a busy machine: a kill that came
-        // later than that and still found the old state shows a longer end.
+        // later than that and still found the old state shows a longer end. An end that takes
+        // seconds is no end that a session waits for: the program did not save on SIGTERM.
         if (left == oldState && delay.count() >= longestEnd) {
             longestEnd = delay.count() + delay.count() / 2;
+            QVERIFY2(longestEnd < maxEnd,
+                     qPrintable(QStringLiteral("an end took over %1 us; the kills: %2")
+                                        .arg(maxEnd)
+                                        .arg(killsSeen.join(QLatin1String(", ")))));
         }
         // A kill while the file is locked against other instances leaves the lock behind, and
         // a kill while a stale lock is being taken over leaves the lock of that too; the next
