@@ -49,6 +49,12 @@ QString aboutTitle()
     return MainWindow::tr("About %1").arg(QStringLiteral("Tavrin"));
 }
 
+// The title of a profile made by "New", by which an untouched one is also known.
+QString newProfileTitle()
+{
+    return MainWindow::tr("New profile");
+}
+
 QKeySequence newTabKeys()
 {
     return QKeySequence(Qt::CTRL | Qt::Key_T);
@@ -213,7 +219,7 @@ void MainWindow::addTab()
     ++profile_count;
     TavrinWidget *page = newPage();
     const int index = tabs->addTab(page, QString());
-    tabs->setTabTitle(index, tr("New profile"));
+    tabs->setTabTitle(index, newProfileTitle());
     setProfileId(index, QString());
     tabs->setCurrentWidget(page);
     // The page's focus proxy, its initial date, is what a new profile is filled in from.
@@ -295,7 +301,7 @@ void MainWindow::reopenTab(const Profile &profile, int closedAt)
 bool MainWindow::isUntouched(int index) const
 {
     const auto *page = static_cast<const TavrinWidget *>(tabs->widget(index));
-    return tabs->tabTitle(index) == tr("New profile")
+    return tabs->tabTitle(index) == newProfileTitle()
            && page->initialDate() == ProfileStore::unsetDate() && page->endDate() == Clock::today();
 }
 
