@@ -35,6 +35,26 @@ QString endsOf(const QString &text, qsizetype count)
     return text.left(left) + text.right(right);
 }
 
+// How many characters two texts have in common at their starts, and at their ends.
+qsizetype sharedStart(const QString &one, const QString &other)
+{
+    qsizetype count = 0;
+    while (count < one.size() && count < other.size() && one.at(count) == other.at(count)) {
+        ++count;
+    }
+    return count;
+}
+
+qsizetype sharedEnd(const QString &one, const QString &other)
+{
+    qsizetype count = 0;
+    while (count < one.size() && count < other.size()
+           && one.at(one.size() - 1 - count) == other.at(other.size() - 1 - count)) {
+        ++count;
+    }
+    return count;
+}
+
 bool vertical(QTabBar::Shape shape)
 {
     switch (shape) {
@@ -232,30 +252,38 @@ QString TitleTabBar::elide(const LongText &kept, int width) const
 {
     const QFontMetrics metrics = fontMetrics();
     const Qt::TextElideMode mode = elideMode();
-    // Eliding keeps what fits of the kept end or ends, measured letter by letter from there, so
-    // an end that reaches well past the room elides as the whole text does, with the letters it
-    // keeps shaped as they are in it. That holds for text whose shaping looks at no more than a
-    // neighbouring letter: one line, left to right, without marks that join a letter.
-    bool local = mode != Qt::ElideNone && wholeWidth(kept) > width + 2;
+    // Eliding keeps what fits of the kept end or ends, measured grapheme by grapheme from there,
+    // so ends that it does not use up elide as the whole text does, the letters it keeps shaped
+    // as they are in the whole. That holds for text whose shaping looks no further than the next
+    // letter or so: one line, left to right, without marks that join a letter.
+    bool local = mode != Qt::ElideNone;
+    int ampersands = 0;
     for (qsizetype i = 0; local && i < kept.text.size(); ++i) {
         const QChar c = kept.text.at(i);
         local = c.unicode() < 0x0590 && c.isPrint() && !c.isMark();
+        ampersands += c == QLatin1Char('&');
     }
-    if (!local) {
-        return metrics.elidedText(kept.text, mode, width, Qt::TextShowMnemonic);
+    // The toolkit measures a tab's text with a mnemonic's mark taken out, but elides it with the
+    // mark hidden in place: the two widths may differ by the kerning around each "&".
+    const int margin = 2 + ampersands * metrics.averageCharWidth();
+    if (local && wholeWidth(kept) + margin < width) {
+        return kept.text;
     }
-    // The letters of each end never reached by eliding, beyond those that fill the room.
-    const qsizetype spare = 8;
-    const QString shown = shownText(kept.text);
-    for (qsizetype length = spare + KeptCharacters; 2 * length < shown.size(); length *= 2) {
-        const QString left = mode == Qt::ElideLeft ? QString() : shown.left(length);
-        const QString right = mode == Qt::ElideRight ? QString() : shown.right(length);
-        const int reached = (left.isEmpty() ? 0 : metrics.horizontalAdvance(left.chopped(spare)))
-                            + (right.isEmpty() ? 0 : metrics.horizontalAdvance(right.mid(spare)));
-        if (reached >= width) {
-            QString ends = left + right;
-            return metrics.elidedText(ends.replace(QLatin1Char('&'), QLatin1String("&&")), mode,
-                                      width, Qt::TextShowMnemonic);
+    if (local && wholeWidth(kept) > width + margin) {
+        // The letters at the inner edge of an end that eliding must leave unused.
+        const qsizetype spare = 8;
+        const QString shown = shownText(kept.text);
+        for (qsizetype length = spare + KeptCharacters; 2 * length < shown.size(); length *= 2) {
+            QString left = mode == Qt::ElideLeft ? QString() : shown.left(length);
+            QString right = mode == Qt::ElideRight ? QString() : shown.right(length);
+            left.replace(QLatin1Char('&'), QLatin1String("&&"));
+            right.replace(QLatin1Char('&'), QLatin1String("&&"));
+            const QString elided
+                    = metrics.elidedText(left + right, mode, width, Qt::TextShowMnemonic);
+            if ((left.isEmpty() || sharedStart(elided, left) <= left.size() - spare)
+                && (right.isEmpty() || sharedEnd(elided, right) <= right.size() - spare)) {
+                return elided;
+            }
         }
     }
     return metrics.elidedText(kept.text, mode, width, Qt::TextShowMnemonic);
