@@ -321,7 +321,8 @@ QSize TitleTabBar::tabSizeHint(int index) const
         return kept_sizes.at(index);
     }
     QSize size = QTabBar::tabSizeHint(index);
-    // The toolkit sized the tab for the ends that its tab holds: the rest of the text is added.
+    // The toolkit sized the tab for the ends that its tab holds, adding the style's room to the
+    // width of the text: the rest of the text's width is added to that.
     if (const LongText *kept = longText(index)) {
         if (kept->endsWidth < 0) {
             kept->endsWidth = textWidth(kept->ends);

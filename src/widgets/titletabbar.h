@@ -16,9 +16,10 @@
 // The toolkit elides a tab's whole text again each time it lays out the tabs and each time it
 // paints, which a long text makes costly. A text longer than ToolkitTextLength is therefore kept
 // here, travelling with its tab, while the toolkit's tab holds only its ends (and so does what
-// QTabBar::tabText() returns): the bar sizes the tab for the whole text, elides it once for each
-// width the tab is given and draws that, and names the tab with it for assistive technology.
-// Such a text goes in through setWholeText(), never through the toolkit's setTabText().
+// QTabBar::tabText() returns): the bar sizes the tab for the whole text, measured once, elides it
+// once for each width the tab is given (from its ends alone where its shaping allows) and draws
+// that, and names the tab with it for assistive technology. Such a text goes in through
+// setWholeText(), never through the toolkit's setTabText().
 class TitleTabBar : public QTabBar
 {
     Q_OBJECT
