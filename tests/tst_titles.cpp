@@ -345,6 +345,8 @@ void TestTitles::longTitlesDrawnAsTheToolkitDraws_data()
             {QStringLiteral("surrogate pairs"),
              QStringLiteral("Fiesta \U0001f389 de Ana ").repeated(16).left(length)},
             {QStringLiteral("tab characters"), QStringLiteral("Ana\tBob\tCarla ").repeated(24)},
+            {QStringLiteral("spaces at the end"),
+             QStringLiteral("The long weekend in Lisbon ").repeated(11) + QStringLiteral("   ")},
     };
     for (const auto &[name, title] : titles) {
         QTest::newRow(qPrintable(name + QStringLiteral(", in the middle")))
@@ -377,7 +379,16 @@ void TestTitles::longTitlesDrawnAsTheToolkitDraws()
     const QFontMetrics metrics = bar.fontMetrics();
     bool elided = false;
     bool whole = false;
-    for (int width = 40; width < plain.tabSizeHint(0).width() + 40; width += 7) {
+    // Every seventh width, and each width around the one at which the whole title just fits.
+    const int fits = plain.tabSizeHint(0).width();
+    QList<int> widths;
+    for (int width = 40; width < fits + 40; width += 7) {
+        widths.append(width);
+    }
+    for (int width = fits - 4; width <= fits + 4; ++width) {
+        widths.append(width);
+    }
+    for (int width : widths) {
         bar.resize(width, bar.sizeHint().height());
         QStyleOptionTab option;
         bar.initStyleOption(&option, 0);
