@@ -266,16 +266,8 @@ QString TitleTabBar::elide(const LongText &kept, int width) const
     // The tab's text is measured as the toolkit measures it for the tab's size: its width rounded
     // up, the same as eliding finds for it, so that the whole text fits exactly where it is not
     // wider than the room. Only a mnemonic's mark, taken out for measuring but hidden in place
-    // when eliding, and white space at the end, which measuring leaves out, make the two differ:
-    // by the kerning around each "&" and the width of the spaces.
-    qsizetype trailing = 0;
-    while (trailing < kept.text.size() && kept.text.at(kept.text.size() - 1 - trailing).isSpace()) {
-        ++trailing;
-    }
-    const int margin = ampersands == 0 && trailing == 0
-                               ? 0
-                               : 2 + ampersands * metrics.averageCharWidth()
-                                         + int(trailing) * metrics.maxWidth();
+    // when eliding, may make the two differ, by the kerning around each "&".
+    const int margin = ampersands == 0 ? 0 : 2 + ampersands * metrics.averageCharWidth();
     if (local && wholeWidth(kept) + margin <= width) {
         return kept.text;
     }
