@@ -1,7 +1,10 @@
 #include "titletabbar.h"
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QStyle>
 #include <QStyleOptionTab>
+#include <QTimer>
 
 namespace {
 
@@ -81,9 +84,86 @@ void TitleTabBar::beginManyInsertions()
 
 void TitleTabBar::endManyInsertions()
 {
-    setTabsClosable(closeButtonsDue);
+    if (closeButtonsDue && count() > FewTabs) {
+        closeButtonsPending = true;
+        closeButtonsQueued = false;
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible()) {
+                makeCloseButtons();
+            }
+        });
+    } else {
+        setTabsClosable(closeButtonsDue);
+    }
     inserting = false;
-    // Marks the layout as out of date, so that the next use lays the tabs out, measured.
+    relayout();
+}
+
+void TitleTabBar::makeCloseButtons()
+{
+    if (!closeButtonsPending) {
+        return;
+    }
+    closeButtonsPending = false;
+    // The buttons already made stay; while the others go in, each placing of them lays out
+    // tabs of no size, and the tabs are measured once at the end.
+    inserting = true;
+    setTabsClosable(true);
+    inserting = false;
+    relayout();
+}
+
+QTabBar::ButtonPosition TitleTabBar::closeSide() const
+{
+    return QTabBar::ButtonPosition(
+            style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, this));
+}
+
+void TitleTabBar::makeCloseButtonsInView()
+{
+    const ButtonPosition side = closeSide();
+    // A tab given its button grows, so fewer tabs are in view afterwards, never others; the
+    // loop ends at once unless the style shrinks tabs that get buttons.
+    for (;;) {
+        QList<int> wanting;
+        for (int i = 0; i < count(); ++i) {
+            if (!tabButton(i, side) && tabRect(i).intersects(rect())) {
+                wanting.append(i);
+            }
+        }
+        if (wanting.isEmpty()) {
+            return;
+        }
+        // The toolkit makes its close buttons only for tabs of its own bar: a hidden bar of as
+        // many tabs makes them, and they move here, where a click on one asks for its tab's
+        // closing as the toolkit's own connection would.
+        QTabBar maker;
+        for (qsizetype i = 0; i < wanting.size(); ++i) {
+            maker.addTab(QString());
+        }
+        maker.setTabsClosable(true);
+        inserting = true;
+        for (qsizetype i = 0; i < wanting.size(); ++i) {
+            auto *button = static_cast<QAbstractButton *>(maker.tabButton(int(i), side));
+            connect(button, &QAbstractButton::clicked, this, [this, button] {
+                for (int tab = 0; tab < count(); ++tab) {
+                    if (tabButton(tab, closeSide()) == button) {
+                        emit tabCloseRequested(tab);
+                        return;
+                    }
+                }
+            });
+            setTabButton(wanting.at(i), side, button);
+        }
+        inserting = false;
+        relayout();
+    }
+}
+
+void TitleTabBar::relayout()
+{
+    // Marks the layout as out of date, so that the next use lays the tabs out, measured; a shown
+    // bar does so at once.
     setElideMode(elideMode());
 }
 
@@ -138,6 +218,33 @@ void TitleTabBar::tabRemoved(int index)
         kept_sizes.removeAt(index);
         // Laid out again with the sizes in their new places.
         setElideMode(elideMode());
+    }
+}
+
+void TitleTabBar::showEvent(QShowEvent *event)
+{
+    QTabBar::showEvent(event);
+    // A bar wider than its tab widget has yet to be given its room, and is resized into it.
+    if (closeButtonsPending && parentWidget() && width() <= parentWidget()->width()) {
+        makeCloseButtonsInView();
+    }
+}
+
+void TitleTabBar::resizeEvent(QResizeEvent *event)
+{
+    QTabBar::resizeEvent(event);
+    if (closeButtonsPending && isVisible()) {
+        makeCloseButtonsInView();
+    }
+}
+
+void TitleTabBar::paintEvent(QPaintEvent *event)
+{
+    QTabBar::paintEvent(event);
+    // The rest of the close buttons once the first frame is on the screen.
+    if (closeButtonsPending && !closeButtonsQueued) {
+        closeButtonsQueued = true;
+        QTimer::singleShot(0, this, &TitleTabBar::makeCloseButtons);
     }
 }
 

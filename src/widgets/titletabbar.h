@@ -29,8 +29,16 @@ public:
     // Around the insertion of many tabs at once into a hidden tab bar. The toolkit lays out every
     // tab again at each insertion, measuring each, so that N tabs cost N * N measurements;
     // between the two calls nothing is measured, and the tabs are laid out once at the end.
+    // The toolkit also places every close button again whenever it places one, so that close
+    // buttons for more than FewTabs tabs are made in two steps: those of the tabs in view as the
+    // bar is shown, the others once its first frame is drawn (or, on a bar not shown by then,
+    // when the event loop next runs). Until then tabsClosable() is still false.
     void beginManyInsertions();
     void endManyInsertions();
+    // Makes the close buttons that endManyInsertions() left for later, if any, at once.
+    void makeCloseButtons();
+
+    static constexpr int FewTabs = 20;
 
     // After a tab is closed with the pointer, the others keep the sizes they have, neither growing
     // into its room nor shrinking back from an expanded bar, until the pointer leaves the bar: as
@@ -47,6 +55,9 @@ protected:
     void changeEvent(QEvent *event) override;
     void tabInserted(int index) override;
     void tabRemoved(int index) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;
     void initStyleOption(QStyleOptionTab *option, int tabIndex) const override;
@@ -57,10 +68,18 @@ private:
     // The width a tab with the text gives up at its narrowest.
     int savedWidth(const QString &text) const;
     void releaseTabSizes();
+    QTabBar::ButtonPosition closeSide() const;
+    // Gives the tabs in view that have none a close button of the toolkit's own.
+    void makeCloseButtonsInView();
+    // Lays the tabs out anew, measured, and keeps the current one in view.
+    void relayout();
 
     bool inserting = false;
     // Whether the tabs get close buttons once the many insertions are done.
     bool closeButtonsDue = false;
+    // Whether some of those are still to be made, and whether that is already asked for.
+    bool closeButtonsPending = false;
+    bool closeButtonsQueued = false;
     // The sizes kept, by index, while the pointer stays on the bar after a close; empty otherwise.
     QList<QSize> kept_sizes;
     bool expanding_before = true;
