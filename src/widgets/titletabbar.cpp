@@ -84,7 +84,7 @@ void TitleTabBar::beginManyInsertions()
 
 void TitleTabBar::endManyInsertions()
 {
-    if (closeButtonsDue && count() > FewTabs) {
+    if (closeButtonsDue && count() > FewTabs && !isVisible()) {
         closeButtonsPending = true;
         closeButtonsQueued = false;
         QTimer::singleShot(0, this, [this] {
@@ -162,9 +162,12 @@ void TitleTabBar::makeCloseButtonsInView()
 
 void TitleTabBar::relayout()
 {
-    // Marks the layout as out of date, so that the next use lays the tabs out, measured; a shown
-    // bar does so at once.
-    setElideMode(elideMode());
+    // Marks the layout as out of date, so that the next use lays the tabs out; a shown bar does so
+    // at once. Of the toolkit's calls that do, setting a tab's text again is the one that keeps
+    // the sizes it has measured of the other titles.
+    if (count() > 0) {
+        setTabText(0, tabText(0));
+    }
 }
 
 void TitleTabBar::keepTabSizes()
@@ -264,20 +267,27 @@ QSize TitleTabBar::tabSizeHint(int index) const
     if (index < kept_sizes.size()) {
         return kept_sizes.at(index);
     }
-    return QTabBar::tabSizeHint(index);
+    last_size_index = index;
+    last_size = QTabBar::tabSizeHint(index);
+    return last_size;
 }
 
 QSize TitleTabBar::minimumTabSizeHint(int index) const
 {
+    if (inserting) {
+        return QSize(1, 1);
+    }
     // Kept tabs hold their sizes however little room there is, until the pointer leaves.
     if (index < kept_sizes.size()) {
         return kept_sizes.at(index);
     }
-    // The tab bar scrolls rather than squeezing titles below the room they were given.
-    QSize size = tabSizeHint(index);
+    // The tab bar scrolls rather than squeezing titles below the room they were given. The
+    // toolkit asks for a tab's narrowest size only in its layout, right after the tab's size.
+    QSize size = last_size_index == index ? last_size : tabSizeHint(index);
+    last_size_index = -1;
     const QString text = tabText(index);
     // The tab bar asks for every tab's size on every layout; most titles are short.
-    if (inserting || text.size() <= WholeTitleLength || elideMode() == Qt::ElideNone) {
+    if (text.size() <= WholeTitleLength || elideMode() == Qt::ElideNone) {
         return size;
     }
     const int saved = savedWidth(text);

@@ -83,6 +83,10 @@ private:
     // The sizes kept, by index, while the pointer stays on the bar after a close; empty otherwise.
     QList<QSize> kept_sizes;
     bool expanding_before = true;
+    // The size last found for a tab, which the toolkit's layout asks for again at once as the
+    // start of the tab's narrowest size: measuring a tab is costly, long title or not.
+    mutable int last_size_index = -1;
+    mutable QSize last_size;
     // The tab bar asks for every tab's narrowest size on each of its layouts, and measuring a long
     // title is costly: what a text gives up is kept by text, for the elide mode it was found with,
     // until the font or the style changes.
