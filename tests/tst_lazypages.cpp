@@ -400,9 +400,13 @@ void TestLazyPages::closeButtonsOfManyTabs()
     for (int i = 0; i < profiles; ++i) {
         QVERIFY2(closeButton(bar, i), qPrintable(QStringLiteral("tab %1").arg(i)));
     }
-    // One button made for the first frame, then one made after it.
-    closeButton(bar, current)->click();
+    // A button made for the first frame goes with its tab, and closes it, then one made after.
+    QAbstractButton *early = closeButton(bar, current);
+    bar->moveTab(current, 1);
+    QCOMPARE(closeButton(bar, 1), early);
+    early->click();
     QCOMPARE(window.tabs->count(), profiles - 1);
+    QCOMPARE(window.tabs->tabTitle(1), QStringLiteral("Profile 1"));
     QCOMPARE(window.tabs->tabTitle(current), QStringLiteral("Profile %1").arg(current + 1));
     closeButton(bar, 0)->click();
     QCOMPARE(window.tabs->count(), profiles - 2);
