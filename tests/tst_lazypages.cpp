@@ -309,8 +309,6 @@ void TestLazyPages::tabOrderOfABuiltPage()
                                      QStringLiteral("New"), QStringLiteral("About")}));
 }
 
-// Restored tabs go in without being measured one by one; once in and laid out, they are as tabs
-// added one at a time are.
 void TestLazyPages::restoredTabsMeasureAsAddedOnes_data()
 {
     QTest::addColumn<int>("profiles");
@@ -318,6 +316,8 @@ void TestLazyPages::restoredTabsMeasureAsAddedOnes_data()
     QTest::newRow("many, close buttons made in view first") << 3 * TitleTabBar::FewTabs;
 }
 
+// Restored tabs go in without being measured one by one; once in and laid out, they are as tabs
+// added one at a time are.
 void TestLazyPages::restoredTabsMeasureAsAddedOnes()
 {
     QFETCH(int, profiles);

@@ -71,7 +71,8 @@ private:
     QTabBar::ButtonPosition closeSide() const;
     // Gives the tabs in view that have none a close button of the toolkit's own.
     void makeCloseButtonsInView();
-    // Lays the tabs out anew, measured, and keeps the current one in view.
+    // Lays the tabs out anew, measured, keeping the current one in view; a hidden bar does so
+    // when next used.
     void relayout();
 
     bool inserting = false;
