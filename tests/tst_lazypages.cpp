@@ -313,7 +313,7 @@ void TestLazyPages::restoredTabsMeasureAsAddedOnes_data()
 {
     QTest::addColumn<int>("profiles");
     QTest::newRow("few, close buttons made at once") << 3;
-    QTest::newRow("many, close buttons made in view first") << 3 * TitleTabBar::FewTabs;
+    QTest::newRow("many, close buttons made in view first") << TitleTabBar::FewTabs + 10;
 }
 
 // Restored tabs go in without being measured one by one; once in and laid out, they are as tabs
@@ -364,7 +364,7 @@ void TestLazyPages::restoredTabsMeasureAsAddedOnes()
 // others get theirs soon after, and each button closes its own tab.
 void TestLazyPages::closeButtonsOfManyTabs()
 {
-    const int profiles = 5 * TitleTabBar::FewTabs;
+    const int profiles = 2 * TitleTabBar::FewTabs;
     const int current = profiles / 2;
     writeProfiles(profiles, current);
     QSettings settings(fileName, QSettings::IniFormat);
@@ -420,7 +420,7 @@ void TestLazyPages::closeButtonsOfManyTabs()
 // A window restored and never shown gives its tabs their close buttons all the same.
 void TestLazyPages::closeButtonsOfManyTabsNeverShown()
 {
-    const int profiles = 5 * TitleTabBar::FewTabs;
+    const int profiles = 2 * TitleTabBar::FewTabs;
     writeProfiles(profiles, 0);
     QSettings settings(fileName, QSettings::IniFormat);
     MainWindow window(&settings);

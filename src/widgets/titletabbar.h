@@ -38,7 +38,8 @@ public:
     // Makes the close buttons that endManyInsertions() left for later, if any, at once.
     void makeCloseButtons();
 
-    static constexpr int FewTabs = 20;
+    // Up to this many, placing every button again at each costs less than a start varies by.
+    static constexpr int FewTabs = 50;
 
     // After a tab is closed with the pointer, the others keep the sizes they have, neither growing
     // into its room nor shrinking back from an expanded bar, until the pointer leaves the bar: as
