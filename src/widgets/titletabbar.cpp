@@ -122,8 +122,8 @@ QTabBar::ButtonPosition TitleTabBar::closeSide() const
 void TitleTabBar::makeCloseButtonsInView()
 {
     const ButtonPosition side = closeSide();
-    // A tab given its button grows, so fewer tabs are in view afterwards, never others; the
-    // loop ends at once unless the style shrinks tabs that get buttons.
+    // Tabs given their buttons grow, and the bar, keeping the current tab in view, may scroll
+    // others into view: those get theirs in the next round.
     for (;;) {
         QList<int> wanting;
         for (int i = 0; i < count(); ++i) {
