@@ -64,7 +64,12 @@ export WINEPATH=$wine_path
 # program runs alone, they stay for half a minute after the last program has ended (or until
 # --stop), so that the next test finds them ready.
 mkdir -p "$(dirname "$prefix")"
+# What readying the prefix prints, each step traced, is shown only when it fails; the programs
+# that stay running keep the log open, so it is a file, never a pipe.
+setup_log=$(mktemp "${TMPDIR:-/tmp}/wine-run-setup.XXXXXX")
+set +e
 (
+    set -ex
     flock 9
     # What stays running must not hold the lock. A prefix that the 64-bit loader did not make
     # (one left by a build that ran Wine's 32-bit half) is made afresh.
@@ -84,7 +89,16 @@ mkdir -p "$(dirname "$prefix")"
         wineserver -p30 9>&- || [ $? -eq 2 ] # 2: it runs already
     fi
     "$wine" cmd /c exit 9>&-
-) 9>"$prefix.lock" </dev/null >/dev/null 2>&1
+) 9>"$prefix.lock" </dev/null >"$setup_log" 2>&1
+setup_status=$?
+set -e
+if [ $setup_status -ne 0 ]; then
+    echo "wine-run.sh: readying the Wine prefix $prefix failed with status $setup_status:" >&2
+    cat "$setup_log" >&2
+    rm -f "$setup_log"
+    exit 1
+fi
+rm -f "$setup_log"
 
 if $alone; then
     status=0

@@ -62,7 +62,6 @@ QString mountSmallDisk(const QString &folder)
         return QStringLiteral("not root: a full file system needs a tmpfs of its own, which only "
                               "root can mount");
     }
-#endif
     QProcess mount;
     mount.start(QStringLiteral("mount"),
                 {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
@@ -73,6 +72,10 @@ QString mountSmallDisk(const QString &folder)
                + QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
     }
     return QString();
+#else
+    Q_UNUSED(folder);
+    return QStringLiteral("a full file system is a tmpfs of its own, which only Unix mounts");
+#endif
 }
 
 void unmountSmallDisk(const QString &folder)

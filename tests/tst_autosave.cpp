@@ -183,10 +183,16 @@ void TestAutoSave::savedAfterTheDelay()
         window.showMaximized();
     }
     QCoreApplication::processEvents();
-    QCOMPARE(readFile(fileName), before);
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(fileName) != before, 20000);
     // Coarse timers may fire up to a twentieth early.
-    QVERIFY2(sinceChange.elapsed() >= autoSave(window)->delay() * 9 / 10,
+    const qint64 earliest = autoSave(window)->delay() * 9 / 10;
+    // A busy machine can take longer than the short delay for the change itself: the file is
+    // only known to be unwritten while the delay cannot have passed yet.
+    const QByteArray atOnce = readFile(fileName);
+    if (sinceChange.elapsed() < earliest) {
+        QCOMPARE(atOnce, before);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(fileName) != before, 20000);
+    QVERIFY2(sinceChange.elapsed() >= earliest,
              qPrintable(
                      QStringLiteral("written %1 ms after the change").arg(sinceChange.elapsed())));
 
@@ -373,7 +379,9 @@ void TestAutoSave::closeAnswered()
     if (!closed) {
         QCOMPARE(window.closingSave(), MainWindow::ClosingSave::NotMade);
         QVERIFY(bar(window) && bar(window)->isVisible());
-        // The run goes on: a change is still saved as the user goes.
+        // The run goes on: a change is still saved as the user goes (at the program's own
+        // delay, which a slow click cannot outlast).
+        autoSave(window)->setDelay(AutoSave::Delay);
         addTabs(window, 1);
         QVERIFY(autoSave(window)->isPending());
         return;

@@ -6,15 +6,42 @@
 #include "testhelpers.h"
 #include "titletabbar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
+#include <QStyle>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+// Calls seen with each event of the objects it watches, before they get it.
+class EventWatcher : public QObject
+{
+public:
+    explicit EventWatcher(const std::function<void(const QEvent *)> &seen)
+        : seen(seen)
+    { }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        seen(event);
+        return false;
+    }
+
+private:
+    std::function<void(const QEvent *)> seen;
+};
+
+} // namespace
 
 // A restored profile's page is made when it is first shown: until then the tab holds only the
 // profile, and everything the user does with the tab works from it, with the same results as a
@@ -31,7 +58,10 @@ private slots:
     void tabMenuOnAnUnshownTab();
     void shownAfterMidnight();
     void tabOrderOfABuiltPage();
+    void restoredTabsMeasureAsAddedOnes_data();
     void restoredTabsMeasureAsAddedOnes();
+    void closeButtonsOfManyTabs();
+    void closeButtonsOfManyTabsNeverShown();
 
 private:
     // The shared settings file of count profiles, with the given tab current.
@@ -40,6 +70,7 @@ private:
     static int builtPages(const MainWindow &window);
     // Chooses the entry of the tab's context menu that has the text.
     static void chooseFromTabMenu(MainWindow &window, int index, const QString &text);
+    static QAbstractButton *closeButton(const QTabBar *bar, int index);
 
     QTemporaryDir dir;
     QString fileName;
@@ -94,6 +125,13 @@ void TestLazyPages::chooseFromTabMenu(MainWindow &window, int index, const QStri
         }
     }
     QFAIL(qPrintable(QStringLiteral("no entry %1 in the tab menu").arg(text)));
+}
+
+QAbstractButton *TestLazyPages::closeButton(const QTabBar *bar, int index)
+{
+    const auto side = QTabBar::ButtonPosition(
+            bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
+    return qobject_cast<QAbstractButton *>(bar->tabButton(index, side));
 }
 
 void TestLazyPages::restartsKeepUnshownProfiles()
@@ -271,11 +309,19 @@ void TestLazyPages::tabOrderOfABuiltPage()
                                      QStringLiteral("New"), QStringLiteral("About")}));
 }
 
+void TestLazyPages::restoredTabsMeasureAsAddedOnes_data()
+{
+    QTest::addColumn<int>("profiles");
+    QTest::newRow("few, close buttons made at once") << 3;
+    QTest::newRow("many, close buttons made in view first") << TitleTabBar::FewTabs + 10;
+}
+
 // Restored tabs go in without being measured one by one; once in and laid out, they are as tabs
 // added one at a time are.
 void TestLazyPages::restoredTabsMeasureAsAddedOnes()
 {
-    writeProfiles(3, 0);
+    QFETCH(int, profiles);
+    writeProfiles(profiles, 0);
     {
         QSettings settings(fileName, QSettings::IniFormat);
         settings.setValue(QStringLiteral("tab_1/name"),
@@ -291,7 +337,13 @@ void TestLazyPages::restoredTabsMeasureAsAddedOnes()
     added.resize(restored.size());
     added.show();
     QVERIFY(QTest::qWaitForWindowExposed(&added));
-    addTabs(added, restored.tabs->count() - 1);
+    // Clicked rather than pressed with the pointer: many quick presses in one place would make
+    // double-clicks.
+    auto *newButton = qobject_cast<QToolButton *>(added.tabs->cornerWidget(Qt::TopRightCorner));
+    QVERIFY(newButton);
+    while (added.tabs->count() < restored.tabs->count()) {
+        newButton->click();
+    }
     for (int i = 0; i < restored.tabs->count(); ++i) {
         added.tabs->setTabTitle(i, restored.tabs->tabTitle(i));
     }
@@ -299,12 +351,84 @@ void TestLazyPages::restoredTabsMeasureAsAddedOnes()
 
     const auto *restoredBar = static_cast<TitleTabBar *>(restored.tabs->tabBar());
     const auto *addedBar = static_cast<TitleTabBar *>(added.tabs->tabBar());
+    QTRY_VERIFY(restoredBar->tabsClosable());
     QCOMPARE(restoredBar->count(), addedBar->count());
     for (int i = 0; i < restoredBar->count(); ++i) {
         QTRY_COMPARE(restoredBar->drawnText(i), addedBar->drawnText(i));
         QCOMPARE(restoredBar->tabRect(i), addedBar->tabRect(i));
     }
     QVERIFY(restoredBar->drawnText(1).contains(QChar(0x2026)));
+}
+
+// A long list of restored tabs: at the first frame every tab in view has its close button, the
+// others get theirs soon after, and each button closes its own tab.
+void TestLazyPages::closeButtonsOfManyTabs()
+{
+    const int profiles = 2 * TitleTabBar::FewTabs;
+    const int current = profiles / 2;
+    writeProfiles(profiles, current);
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    QTabBar *bar = window.tabs->tabBar();
+
+    // The tabs in view as the bar paints its first frame, and those of them with a button.
+    QList<int> inView;
+    QList<int> withButtons;
+    bool painted = false;
+    EventWatcher firstPaint([&](const QEvent *event) {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            for (int i = 0; i < bar->count(); ++i) {
+                if (bar->tabRect(i).intersects(bar->rect())) {
+                    inView.append(i);
+                    if (closeButton(bar, i) && closeButton(bar, i)->isVisible()) {
+                        withButtons.append(i);
+                    }
+                }
+            }
+        }
+    });
+    bar->installEventFilter(&firstPaint);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(painted);
+    QVERIFY(inView.contains(current));
+    QVERIFY(!inView.contains(0));
+    QCOMPARE(withButtons, inView);
+
+    QTRY_VERIFY(bar->tabsClosable());
+    for (int i = 0; i < profiles; ++i) {
+        QVERIFY2(closeButton(bar, i), qPrintable(QStringLiteral("tab %1").arg(i)));
+    }
+    // A button made for the first frame goes with its tab, and closes it, then one made after.
+    QAbstractButton *early = closeButton(bar, current);
+    bar->moveTab(current, 1);
+    QCOMPARE(closeButton(bar, 1), early);
+    early->click();
+    QCOMPARE(window.tabs->count(), profiles - 1);
+    QCOMPARE(window.tabs->tabTitle(1), QStringLiteral("Profile 1"));
+    QCOMPARE(window.tabs->tabTitle(current), QStringLiteral("Profile %1").arg(current + 1));
+    closeButton(bar, 0)->click();
+    QCOMPARE(window.tabs->count(), profiles - 2);
+    QCOMPARE(window.tabs->tabTitle(0), QStringLiteral("Profile 1"));
+    // A tab added now gets its button as the toolkit gives it.
+    addTabs(window, 1);
+    QCOMPARE(window.tabs->count(), profiles - 1);
+    QVERIFY(closeButton(bar, window.tabs->currentIndex()));
+}
+
+// A window restored and never shown gives its tabs their close buttons all the same.
+void TestLazyPages::closeButtonsOfManyTabsNeverShown()
+{
+    const int profiles = 2 * TitleTabBar::FewTabs;
+    writeProfiles(profiles, 0);
+    QSettings settings(fileName, QSettings::IniFormat);
+    MainWindow window(&settings);
+    QTabBar *bar = window.tabs->tabBar();
+    QTRY_VERIFY(bar->tabsClosable());
+    for (int i = 0; i < profiles; ++i) {
+        QVERIFY2(closeButton(bar, i), qPrintable(QStringLiteral("tab %1").arg(i)));
+    }
 }
 
 QTEST_MAIN(TestLazyPages)

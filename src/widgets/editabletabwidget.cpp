@@ -184,6 +184,9 @@ void EditableTabWidget::showTabMenu(int index, QPoint at)
         }
     }
     menu_page = widget(index);
+    // Close is offered when the tabs have their close buttons, which a long list of restored
+    // tabs may still be waiting for.
+    static_cast<TitleTabBar *>(tabBar())->makeCloseButtons();
     tab_menu->actions().at(0)->setEnabled(isTabEnabled(index));
     tab_menu->actions().at(1)->setEnabled(tabsClosable());
     tab_menu->popup(tabBar()->mapToGlobal(at));

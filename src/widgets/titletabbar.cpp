@@ -1,8 +1,10 @@
 #include "titletabbar.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QStyle>
 #include <QStyleOptionTab>
+#include <QTimer>
 
 namespace {
 
@@ -154,10 +156,90 @@ void TitleTabBar::beginManyInsertions()
 
 void TitleTabBar::endManyInsertions()
 {
-    setTabsClosable(closeButtonsDue);
+    if (closeButtonsDue && count() > FewTabs && !isVisible()) {
+        closeButtonsPending = true;
+        closeButtonsQueued = false;
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible()) {
+                makeCloseButtons();
+            }
+        });
+    } else {
+        setTabsClosable(closeButtonsDue);
+    }
     inserting = false;
-    // Marks the layout as out of date, so that the next use lays the tabs out, measured.
-    setElideMode(elideMode());
+    relayout();
+}
+
+void TitleTabBar::makeCloseButtons()
+{
+    if (!closeButtonsPending) {
+        return;
+    }
+    closeButtonsPending = false;
+    // The buttons already made stay; while the others go in, each placing of them lays out
+    // tabs of no size, and the tabs are measured once at the end.
+    inserting = true;
+    setTabsClosable(true);
+    inserting = false;
+    relayout();
+}
+
+QTabBar::ButtonPosition TitleTabBar::closeSide() const
+{
+    return QTabBar::ButtonPosition(
+            style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, this));
+}
+
+void TitleTabBar::makeCloseButtonsInView()
+{
+    const ButtonPosition side = closeSide();
+    // Tabs given their buttons grow, and the bar, keeping the current tab in view, may scroll
+    // others into view: those get theirs in the next round.
+    for (;;) {
+        QList<int> wanting;
+        for (int i = 0; i < count(); ++i) {
+            if (!tabButton(i, side) && tabRect(i).intersects(rect())) {
+                wanting.append(i);
+            }
+        }
+        if (wanting.isEmpty()) {
+            return;
+        }
+        // The toolkit makes its close buttons only for tabs of its own bar: a hidden bar of as
+        // many tabs makes them, and they move here, where a click on one asks for its tab's
+        // closing as the toolkit's own connection would.
+        QTabBar maker;
+        for (qsizetype i = 0; i < wanting.size(); ++i) {
+            maker.addTab(QString());
+        }
+        maker.setTabsClosable(true);
+        inserting = true;
+        for (qsizetype i = 0; i < wanting.size(); ++i) {
+            auto *button = static_cast<QAbstractButton *>(maker.tabButton(int(i), side));
+            connect(button, &QAbstractButton::clicked, this, [this, button] {
+                for (int tab = 0; tab < count(); ++tab) {
+                    if (tabButton(tab, closeSide()) == button) {
+                        emit tabCloseRequested(tab);
+                        return;
+                    }
+                }
+            });
+            setTabButton(wanting.at(i), side, button);
+        }
+        inserting = false;
+        relayout();
+    }
+}
+
+void TitleTabBar::relayout()
+{
+    // Marks the layout as out of date, so that the next use lays the tabs out; a shown bar does so
+    // at once. Of the toolkit's calls that do, setting a tab's text again is the one that keeps
+    // the sizes it has measured of the other titles.
+    if (count() > 0) {
+        setTabText(0, tabText(0));
+    }
 }
 
 void TitleTabBar::keepTabSizes()
@@ -215,6 +297,33 @@ void TitleTabBar::tabRemoved(int index)
         kept_sizes.removeAt(index);
         // Laid out again with the sizes in their new places.
         setElideMode(elideMode());
+    }
+}
+
+void TitleTabBar::showEvent(QShowEvent *event)
+{
+    QTabBar::showEvent(event);
+    // A bar wider than its tab widget has yet to be given its room, and is resized into it.
+    if (closeButtonsPending && parentWidget() && width() <= parentWidget()->width()) {
+        makeCloseButtonsInView();
+    }
+}
+
+void TitleTabBar::resizeEvent(QResizeEvent *event)
+{
+    QTabBar::resizeEvent(event);
+    if (closeButtonsPending && isVisible()) {
+        makeCloseButtonsInView();
+    }
+}
+
+void TitleTabBar::paintEvent(QPaintEvent *event)
+{
+    QTabBar::paintEvent(event);
+    // The rest of the close buttons once the first frame is on the screen.
+    if (closeButtonsPending && !closeButtonsQueued) {
+        closeButtonsQueued = true;
+        QTimer::singleShot(0, this, &TitleTabBar::makeCloseButtons);
     }
 }
 
@@ -336,21 +445,28 @@ QSize TitleTabBar::tabSizeHint(int index) const
             size.rwidth() += rest;
         }
     }
+    last_size_index = index;
+    last_size = size;
     return size;
 }
 
 QSize TitleTabBar::minimumTabSizeHint(int index) const
 {
+    if (inserting) {
+        return QSize(1, 1);
+    }
     // Kept tabs hold their sizes however little room there is, until the pointer leaves.
     if (index < kept_sizes.size()) {
         return kept_sizes.at(index);
     }
-    // The tab bar scrolls rather than squeezing titles below the room they were given.
-    QSize size = tabSizeHint(index);
+    // The tab bar scrolls rather than squeezing titles below the room they were given. The
+    // toolkit asks for a tab's narrowest size only in its layout, right after the tab's size.
+    QSize size = last_size_index == index ? last_size : tabSizeHint(index);
+    last_size_index = -1;
     const LongText *kept = longText(index);
     const QString text = kept ? kept->text : tabText(index);
     // The tab bar asks for every tab's size on every layout; most titles are short.
-    if (inserting || text.size() <= WholeTitleLength || elideMode() == Qt::ElideNone) {
+    if (text.size() <= WholeTitleLength || elideMode() == Qt::ElideNone) {
         return size;
     }
     const int saved = savedWidth(text, kept ? wholeWidth(*kept) : -1);

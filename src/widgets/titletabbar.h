@@ -43,8 +43,17 @@ public:
     // Around the insertion of many tabs at once into a hidden tab bar. The toolkit lays out every
     // tab again at each insertion, measuring each, so that N tabs cost N * N measurements;
     // between the two calls nothing is measured, and the tabs are laid out once at the end.
+    // The toolkit also places every close button again whenever it places one, so that close
+    // buttons for more than FewTabs tabs are made in two steps: those of the tabs in view as the
+    // bar is shown, the others once its first frame is drawn (or, on a bar not shown by then,
+    // when the event loop next runs). Until then tabsClosable() is still false.
     void beginManyInsertions();
     void endManyInsertions();
+    // Makes the close buttons that endManyInsertions() left for later, if any, at once.
+    void makeCloseButtons();
+
+    // Up to this many, placing every button again at each costs less than a start varies by.
+    static constexpr int FewTabs = 50;
 
     // After a tab is closed with the pointer, the others keep the sizes they have, neither growing
     // into its room nor shrinking back from an expanded bar, until the pointer leaves the bar: as
@@ -61,6 +70,9 @@ protected:
     void changeEvent(QEvent *event) override;
     void tabInserted(int index) override;
     void tabRemoved(int index) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;
     void initStyleOption(QStyleOptionTab *option, int tabIndex) const override;
@@ -73,6 +85,12 @@ private:
     // The width of a text as the toolkit measures a tab's text.
     int textWidth(const QString &text) const;
     void releaseTabSizes();
+    QTabBar::ButtonPosition closeSide() const;
+    // Gives the tabs in view that have none a close button of the toolkit's own.
+    void makeCloseButtonsInView();
+    // Lays the tabs out anew, measured, keeping the current one in view; a hidden bar does so
+    // when next used.
+    void relayout();
 
     // A text longer than the toolkit's tab holds, and the ends that it holds in its place.
     struct LongText
@@ -98,9 +116,16 @@ private:
     bool inserting = false;
     // Whether the tabs get close buttons once the many insertions are done.
     bool closeButtonsDue = false;
+    // Whether some of those are still to be made, and whether that is already asked for.
+    bool closeButtonsPending = false;
+    bool closeButtonsQueued = false;
     // The sizes kept, by index, while the pointer stays on the bar after a close; empty otherwise.
     QList<QSize> kept_sizes;
     bool expanding_before = true;
+    // The size last found for a tab, which the toolkit's layout asks for again at once as the
+    // start of the tab's narrowest size: measuring a tab is costly, long title or not.
+    mutable int last_size_index = -1;
+    mutable QSize last_size;
     // The tab bar asks for every tab's narrowest size on each of its layouts, and measuring a long
     // title is costly: what a text gives up is kept by text, for the elide mode it was found with,
     // until the font or the style changes.
