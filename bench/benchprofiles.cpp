@@ -90,7 +90,7 @@ void restoreLongTitles(benchmark::State &state)
 }
 
 // The bar as the tab widget sets it up, narrower than a long title, so that it is elided. Setting
-// the text lays the shown bar out again, measuring the tab afresh.
+// the text as the tab widget sets it lays the shown bar out again, measuring the tab afresh.
 void tabTitle(benchmark::State &state)
 {
     TitleTabBar bar;
@@ -108,7 +108,7 @@ void tabTitle(benchmark::State &state)
     for (auto _ : state) {
         for (const auto &[piece, title] : titles) {
             clock.time(piece, [&bar, &pixmap, &title = title] {
-                bar.setTabText(0, title);
+                bar.setWholeText(0, title);
                 benchmark::DoNotOptimize(bar.sizeHint());
                 bar.render(&pixmap);
             });

@@ -412,7 +412,7 @@ void TestDamagedSettings::windowRestoresTheStoredProfiles()
     for (int i = 0; i < titles.size(); ++i) {
         const auto *page = qobject_cast<const TavrinWidget *>(window.tabs->widget(i));
         QVERIFY(page);
-        QCOMPARE(window.tabs->tabText(i), titles.at(i));
+        QCOMPARE(window.tabs->tabTitle(i), titles.at(i));
         QCOMPARE(page->initialDate(), initialDates.at(i));
         QCOMPARE(page->endDate(), QDate::currentDate());
     }

@@ -1,7 +1,9 @@
 #include "editabletabwidget.h"
 #include "keyboardnavigation.h"
 #include "mainwindow.h"
+#include "titletabbar.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
@@ -480,20 +482,28 @@ void TestEditableTabWidget::secondEditFinishedChangesNothing()
 void TestEditableTabWidget::editFollowsItsTab_data()
 {
     QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("longTitles");
 
-    QTest::newRow("close a tab before it") << Change::CloseTabBefore;
-    QTest::newRow("close a tab after it") << Change::CloseTabAfter;
-    QTest::newRow("drag the edited tab to the end") << Change::DragEditedTabToEnd;
-    QTest::newRow("move another tab across it") << Change::MoveOtherTabAcross;
-    QTest::newRow("insert a tab before it") << Change::InsertTabBefore;
-    QTest::newRow("add a tab after it") << Change::AddTabAfter;
+    QTest::newRow("close a tab before it") << Change::CloseTabBefore << false;
+    QTest::newRow("close a tab after it") << Change::CloseTabAfter << false;
+    QTest::newRow("drag the edited tab to the end") << Change::DragEditedTabToEnd << false;
+    QTest::newRow("move another tab across it") << Change::MoveOtherTabAcross << false;
+    QTest::newRow("insert a tab before it") << Change::InsertTabBefore << false;
+    QTest::newRow("add a tab after it") << Change::AddTabAfter << false;
+    // Titles that the tab bar keeps beside the toolkit's tabs.
+    QTest::newRow("long titles, close a tab before it") << Change::CloseTabBefore << true;
+    QTest::newRow("long titles, move another tab across it") << Change::MoveOtherTabAcross << true;
+    QTest::newRow("long titles, insert a tab before it") << Change::InsertTabBefore << true;
+    QTest::newRow("long titles, add a tab after it") << Change::AddTabAfter << true;
 }
 
 // While the editor is open the tab set changes under it; the typed title must still go to the
-// tab being edited and to no other.
+// tab being edited and to no other, and every other title, a long one too, stays with its tab:
+// read back, named for assistive technology and drawn.
 void TestEditableTabWidget::editFollowsItsTab()
 {
     QFETCH(Change, change);
+    QFETCH(bool, longTitles);
 
     const QStringList fourTitles = threeTitles + QStringList({"Delta"});
     showTabs(fourTitles, [this](EditableTabWidget *tabs) {
@@ -508,7 +518,10 @@ void TestEditableTabWidget::editFollowsItsTab()
     QTabBar *bar = tabs->tabBar();
     QHash<QWidget *, QString> expected;
     for (int i = 0; i < tabs->count(); ++i) {
-        expected.insert(tabs->widget(i), tabs->tabText(i));
+        if (longTitles) {
+            tabs->setTabTitle(i, tabs->tabTitle(i) + QStringLiteral(" & Co, ").repeated(30));
+        }
+        expected.insert(tabs->widget(i), tabs->tabTitle(i));
     }
     QWidget *edited = tabs->widget(1);
     expected[edited] = QStringLiteral("Renamed");
@@ -570,8 +583,13 @@ void TestEditableTabWidget::editFollowsItsTab()
 
     QVERIFY(!editor()->isVisible());
     QCOMPARE(tabs->count(), expected.size());
+    QAccessibleInterface *tabList = QAccessible::queryAccessibleInterface(bar);
     for (int i = 0; i < tabs->count(); ++i) {
-        QCOMPARE(tabs->tabText(i), expected.value(tabs->widget(i)));
+        const QString title = expected.value(tabs->widget(i));
+        QCOMPARE(tabs->tabTitle(i), title);
+        QCOMPARE(tabList->child(i)->text(QAccessible::Name), title);
+        const QString drawn = static_cast<TitleTabBar *>(bar)->drawnText(i);
+        QVERIFY2(drawn.startsWith(title.front()), qPrintable(drawn));
     }
 }
 

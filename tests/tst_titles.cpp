@@ -9,6 +9,8 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +46,21 @@ const QString longTitle = QStringLiteral("Grandmother's ninetieth birthday & the
                                          "reunion at the lake house, summer of 2026");
 
 const QChar ellipsis(0x2026);
+
+// A title as a tab's text holds it, its every "&" doubled so that it shows as itself.
+QString tabTextOf(QString title)
+{
+    return title.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// A tab bar whose sizes and style options a test can read.
+template<class Bar>
+class OpenBar : public Bar
+{
+public:
+    using Bar::initStyleOption;
+    using Bar::tabSizeHint;
+};
 
 // The text the tab bar paints for a tab, from its own style option.
 QString drawnText(QTabBar *bar, int index)
@@ -86,6 +103,8 @@ private slots:
     void shortTitlesDrawnWhole();
     void longTitlesKeepTheirEnds_data();
     void longTitlesKeepTheirEnds();
+    void longTitlesDrawnAsTheToolkitDraws_data();
+    void longTitlesDrawnAsTheToolkitDraws();
     void currentTabStaysInView();
 
 private:
@@ -150,6 +169,10 @@ void TestTitles::asTyped_data()
     QTest::newRow("trailing ampersand") << QStringLiteral("R&");
     QTest::newRow("markup") << QStringLiteral("<b>x</b>");
     QTest::newRow("long") << longTitle;
+    QTest::newRow("as long as a title may be, with ampersands")
+            << QStringLiteral("Tom & Jerry, &Spike, ")
+                       .repeated(20)
+                       .left(ProfileStore::MaxTitleLength);
 }
 
 void TestTitles::asTyped()
@@ -294,6 +317,92 @@ void TestTitles::longTitlesKeepTheirEnds_data()
                                 << 0 << true;
     QTest::newRow("as long as a title may be")
             << QString(ProfileStore::MaxTitleLength, QLatin1Char('x')) << 0 << true;
+    QTest::newRow("as long as a title may be, ampersands")
+            << QStringLiteral("Tom & Jerry & ").repeated(30).left(ProfileStore::MaxTitleLength) << 0
+            << true;
+    QTest::newRow("as long as a title may be, narrow letters, a window wide enough")
+            << QString(ProfileStore::MaxTitleLength, QLatin1Char('i')) << 0 << false;
+}
+
+void TestTitles::longTitlesDrawnAsTheToolkitDraws_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<Qt::TextElideMode>("mode");
+
+    const qsizetype length = ProfileStore::MaxTitleLength;
+    const QList<std::pair<QString, QString>> titles = {
+            {QStringLiteral("words"),
+             QStringLiteral("The long weekend in Lisbon, 1984; ").repeated(10).left(length)},
+            {QStringLiteral("ampersands"), QStringLiteral("Tom & Jerry &Spike && ").repeated(14)},
+            {QStringLiteral("kerning pairs"),
+             QStringLiteral("AVAWATAYToTyVaWaYo.LT'").repeated(14)},
+            {QStringLiteral("accents"),
+             QStringLiteral("Cumpleaños de María, Íñigo y Begoña. ").repeated(9).left(length)},
+            {QStringLiteral("combining marks"),
+             QStringLiteral("Cumplean\u0303os de Mari\u0301a. ").repeated(10).left(length)},
+            {QStringLiteral("right to left among left to right"),
+             QStringLiteral("Boda \u05d3\u05d5\u05d3 y Ana (2026) ").repeated(12).left(length)},
+            {QStringLiteral("surrogate pairs"),
+             QStringLiteral("Fiesta \U0001f389 de Ana ").repeated(16).left(length)},
+            {QStringLiteral("tab characters"), QStringLiteral("Ana\tBob\tCarla ").repeated(24)},
+            {QStringLiteral("spaces at the end"),
+             QStringLiteral("The long weekend in Lisbon ").repeated(11) + QStringLiteral("   ")},
+    };
+    for (const auto &[name, title] : titles) {
+        QTest::newRow(qPrintable(name + QStringLiteral(", in the middle")))
+                << title << Qt::ElideMiddle;
+        QTest::newRow(qPrintable(name + QStringLiteral(", at the end"))) << title << Qt::ElideRight;
+        QTest::newRow(qPrintable(name + QStringLiteral(", at the start")))
+                << title << Qt::ElideLeft;
+    }
+}
+
+// The tab bar keeps a long title beside the toolkit's tab and elides it from its ends; at every
+// width, the tab asks for the size the toolkit asks for the whole title, and draws what the
+// toolkit draws of it in the text room it has.
+void TestTitles::longTitlesDrawnAsTheToolkitDraws()
+{
+    QFETCH(QString, title);
+    QFETCH(Qt::TextElideMode, mode);
+
+    const QString text = tabTextOf(title);
+    QVERIFY(text.size() > TitleTabBar::ToolkitTextLength);
+    OpenBar<TitleTabBar> bar;
+    bar.setElideMode(mode);
+    bar.addTab(QString());
+    bar.setWholeText(0, text);
+    OpenBar<QTabBar> plain;
+    plain.addTab(text);
+    QCOMPARE(bar.wholeText(0), text);
+    QCOMPARE(bar.tabSizeHint(0), plain.tabSizeHint(0));
+    bar.show();
+    const QFontMetrics metrics = bar.fontMetrics();
+    bool elided = false;
+    bool whole = false;
+    // Every seventh width, and each width around the one at which the whole title just fits.
+    const int fits = plain.tabSizeHint(0).width();
+    QList<int> widths;
+    for (int width = 40; width < fits + 40; width += 7) {
+        widths.append(width);
+    }
+    for (int width = fits - 4; width <= fits + 4; ++width) {
+        widths.append(width);
+    }
+    for (int width : widths) {
+        bar.resize(width, bar.sizeHint().height());
+        QStyleOptionTab option;
+        bar.initStyleOption(&option, 0);
+        QStyleOptionTab asWhole = option;
+        asWhole.text = text;
+        const int room
+                = bar.style()->subElementRect(QStyle::SE_TabBarTabText, &asWhole, &bar).width();
+        QCOMPARE(option.text, metrics.elidedText(text, mode, room, Qt::TextShowMnemonic));
+        elided = elided || option.text != text;
+        whole = whole || option.text == text;
+    }
+    QVERIFY(elided);
+    // The toolkit sizes a tab for tab characters wider than it finds them when eliding.
+    QVERIFY(whole || title.contains(QLatin1Char('\t')));
 }
 
 // A longer title is drawn whole where the bar has room for it. Where it lacks room, the title
@@ -319,7 +428,7 @@ void TestTitles::longTitlesKeepTheirEnds()
             window->resize(window->width() + lacking, window->height());
             QTRY_VERIFY(bar->width() >= bar->sizeHint().width());
         }
-        QTRY_COMPARE(drawnText(bar, 1), bar->tabText(1));
+        QTRY_COMPARE(drawnText(bar, 1), tabTextOf(title));
         QVERIFY(inView(bar, 1));
         QCOMPARE(drawnText(bar, 0), QStringLiteral("Mum"));
         QCOMPARE(drawnText(bar, 2), QStringLiteral("Dad"));

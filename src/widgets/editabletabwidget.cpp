@@ -217,7 +217,7 @@ void EditableTabWidget::showCurrentTabMenu()
 
 QString EditableTabWidget::tabTitle(int index) const
 {
-    QString text = tabText(index);
+    QString text = static_cast<const TitleTabBar *>(tabBar())->wholeText(index);
     return text.replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
@@ -226,7 +226,8 @@ void EditableTabWidget::setTabTitle(int index, const QString &title)
     QString text = ProfileStore::boundedTitle(title);
     // Set on the tab bar itself, which only marks its layout as due; the tab widget would lay
     // out every tab at once, which restoring many profiles pays once per title.
-    tabBar()->setTabText(index, text.replace(QLatin1Char('&'), QLatin1String("&&")));
+    static_cast<TitleTabBar *>(tabBar())->setWholeText(
+            index, text.replace(QLatin1Char('&'), QLatin1String("&&")));
     updateToolTip(index);
 }
 

@@ -37,6 +37,26 @@ QString endsOf(const QString &text, qsizetype count)
     return text.left(left) + text.right(right);
 }
 
+// How many characters two texts have in common at their starts, and at their ends.
+qsizetype sharedStart(const QString &one, const QString &other)
+{
+    qsizetype count = 0;
+    while (count < one.size() && count < other.size() && one.at(count) == other.at(count)) {
+        ++count;
+    }
+    return count;
+}
+
+qsizetype sharedEnd(const QString &one, const QString &other)
+{
+    qsizetype count = 0;
+    while (count < one.size() && count < other.size()
+           && one.at(one.size() - 1 - count) == other.at(other.size() - 1 - count)) {
+        ++count;
+    }
+    return count;
+}
+
 bool vertical(QTabBar::Shape shape)
 {
     switch (shape) {
@@ -61,6 +81,9 @@ TitleTabBar::TitleTabBar(QWidget *parent)
         if (!kept_sizes.isEmpty()) {
             kept_sizes.move(from, to);
         }
+        if (from < long_texts.size() && to < long_texts.size()) {
+            long_texts.move(from, to);
+        }
     });
 }
 
@@ -71,6 +94,55 @@ QString TitleTabBar::drawnText(int index) const
     QStyleOptionTab option;
     initStyleOption(&option, index);
     return option.text;
+}
+
+QString TitleTabBar::wholeText(int index) const
+{
+    const LongText *kept = longText(index);
+    return kept ? kept->text : tabText(index);
+}
+
+void TitleTabBar::setWholeText(int index, const QString &text)
+{
+    if (index < 0 || index >= long_texts.size()) {
+        return;
+    }
+    LongText &kept = long_texts[index];
+    if (text.size() <= ToolkitTextLength) {
+        kept = {};
+        setTabText(index, text);
+    } else {
+        // The ends as a narrow tab shows them, every "&" shown as itself, so that the toolkit
+        // finds no mnemonic in them where the whole text has none.
+        const int half = KeptCharacters / 2;
+        QString ends = endsOf(shownText(text), half)
+                               .insert(half, QChar(0x2026))
+                               .replace(QLatin1Char('&'), QLatin1String("&&"));
+        kept = LongText();
+        kept.text = text;
+        kept.ends = ends;
+        setTabText(index, ends);
+    }
+#if QT_CONFIG(accessibility)
+    // Otherwise named by the toolkit's text, the ends alone.
+    const QString name = kept.text.isEmpty() ? QString() : shownText(kept.text);
+    if (name != accessibleTabName(index)) {
+        setAccessibleTabName(index, name);
+    }
+#endif
+}
+
+const TitleTabBar::LongText *TitleTabBar::longText(int index) const
+{
+    if (index < 0 || index >= long_texts.size()) {
+        return nullptr;
+    }
+    const LongText &kept = long_texts.at(index);
+    // A text set through the toolkit's setTabText() replaces the long one.
+    if (kept.text.isEmpty() || tabText(index) != kept.ends) {
+        return nullptr;
+    }
+    return &kept;
 }
 
 void TitleTabBar::beginManyInsertions()
@@ -202,7 +274,7 @@ bool TitleTabBar::event(QEvent *event)
 void TitleTabBar::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        saved_widths.clear();
+        forgetMeasures();
     }
     QTabBar::changeEvent(event);
 }
@@ -211,12 +283,16 @@ void TitleTabBar::tabInserted(int index)
 {
     // A tab that comes is no close under the pointer: all are laid out anew.
     releaseTabSizes();
+    long_texts.insert(qBound(0, index, int(long_texts.size())), LongText());
     QTabBar::tabInserted(index);
 }
 
 void TitleTabBar::tabRemoved(int index)
 {
     QTabBar::tabRemoved(index);
+    if (index < long_texts.size()) {
+        long_texts.removeAt(index);
+    }
     if (index < kept_sizes.size()) {
         kept_sizes.removeAt(index);
         // Laid out again with the sizes in their new places.
@@ -254,8 +330,96 @@ void TitleTabBar::paintEvent(QPaintEvent *event)
 void TitleTabBar::initStyleOption(QStyleOptionTab *option, int tabIndex) const
 {
     // While tabs go in, the options serve only the layouts that the end of it repeats.
-    if (!inserting) {
-        QTabBar::initStyleOption(option, tabIndex);
+    if (inserting) {
+        return;
+    }
+    QTabBar::initStyleOption(option, tabIndex);
+    if (const LongText *kept = longText(tabIndex)) {
+        // The text room asked for as the toolkit asks, with the tab's text in the option.
+        option->text = kept->text;
+        const QRect textRect = style()->subElementRect(QStyle::SE_TabBarTabText, option, this);
+        option->text = elidedText(*kept, textRect.width());
+    }
+}
+
+QString TitleTabBar::elidedText(const LongText &kept, int width) const
+{
+    if (elided_mode != elideMode()) {
+        elided_mode = elideMode();
+        for (const LongText &other : long_texts) {
+            other.elidedFor = -1;
+        }
+    }
+    if (kept.elidedFor != width) {
+        kept.elided = elide(kept, width);
+        kept.elidedFor = width;
+    }
+    return kept.elided;
+}
+
+QString TitleTabBar::elide(const LongText &kept, int width) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const Qt::TextElideMode mode = elideMode();
+    // Eliding keeps what fits of the kept end or ends, measured grapheme by grapheme from there,
+    // so ends that it does not use up elide as the whole text does, the letters it keeps shaped
+    // as they are in the whole. That holds for text whose shaping looks no further than the next
+    // letter or so: one line, left to right, without marks that join a letter.
+    bool local = mode != Qt::ElideNone;
+    int ampersands = 0;
+    for (qsizetype i = 0; local && i < kept.text.size(); ++i) {
+        const QChar c = kept.text.at(i);
+        local = c.unicode() < 0x0590 && c.isPrint() && !c.isMark();
+        ampersands += c == QLatin1Char('&');
+    }
+    // The tab's text is measured as the toolkit measures it for the tab's size: its width rounded
+    // up, the same as eliding finds for it, so that the whole text fits exactly where it is not
+    // wider than the room. Only a mnemonic's mark, taken out for measuring but hidden in place
+    // when eliding, may make the two differ, by the kerning around each "&".
+    const int margin = ampersands == 0 ? 0 : 2 + ampersands * metrics.averageCharWidth();
+    if (local && wholeWidth(kept) + margin <= width) {
+        return kept.text;
+    }
+    if (local && wholeWidth(kept) > width + margin) {
+        // The letters at the inner edge of an end that eliding must leave unused.
+        const qsizetype spare = 8;
+        const QString shown = shownText(kept.text);
+        for (qsizetype length = spare + KeptCharacters; 2 * length < shown.size(); length *= 2) {
+            QString left = mode == Qt::ElideLeft ? QString() : shown.left(length);
+            QString right = mode == Qt::ElideRight ? QString() : shown.right(length);
+            left.replace(QLatin1Char('&'), QLatin1String("&&"));
+            right.replace(QLatin1Char('&'), QLatin1String("&&"));
+            const QString elided
+                    = metrics.elidedText(left + right, mode, width, Qt::TextShowMnemonic);
+            if ((left.isEmpty() || sharedStart(elided, left) <= left.size() - spare)
+                && (right.isEmpty() || sharedEnd(elided, right) <= right.size() - spare)) {
+                return elided;
+            }
+        }
+    }
+    return metrics.elidedText(kept.text, mode, width, Qt::TextShowMnemonic);
+}
+
+int TitleTabBar::wholeWidth(const LongText &kept) const
+{
+    if (kept.width < 0) {
+        kept.width = textWidth(kept.text);
+    }
+    return kept.width;
+}
+
+int TitleTabBar::textWidth(const QString &text) const
+{
+    return fontMetrics().size(Qt::TextShowMnemonic, text).width();
+}
+
+void TitleTabBar::forgetMeasures()
+{
+    saved_widths.clear();
+    for (const LongText &kept : long_texts) {
+        kept.width = -1;
+        kept.endsWidth = -1;
+        kept.elidedFor = -1;
     }
 }
 
@@ -267,9 +431,23 @@ QSize TitleTabBar::tabSizeHint(int index) const
     if (index < kept_sizes.size()) {
         return kept_sizes.at(index);
     }
+    QSize size = QTabBar::tabSizeHint(index);
+    // The toolkit sized the tab for the ends that its tab holds, adding the style's room to the
+    // width of the text: the rest of the text's width is added to that.
+    if (const LongText *kept = longText(index)) {
+        if (kept->endsWidth < 0) {
+            kept->endsWidth = textWidth(kept->ends);
+        }
+        const int rest = wholeWidth(*kept) - kept->endsWidth;
+        if (vertical(shape())) {
+            size.rheight() += rest;
+        } else {
+            size.rwidth() += rest;
+        }
+    }
     last_size_index = index;
-    last_size = QTabBar::tabSizeHint(index);
-    return last_size;
+    last_size = size;
+    return size;
 }
 
 QSize TitleTabBar::minimumTabSizeHint(int index) const
@@ -285,12 +463,13 @@ QSize TitleTabBar::minimumTabSizeHint(int index) const
     // toolkit asks for a tab's narrowest size only in its layout, right after the tab's size.
     QSize size = last_size_index == index ? last_size : tabSizeHint(index);
     last_size_index = -1;
-    const QString text = tabText(index);
+    const LongText *kept = longText(index);
+    const QString text = kept ? kept->text : tabText(index);
     // The tab bar asks for every tab's size on every layout; most titles are short.
     if (text.size() <= WholeTitleLength || elideMode() == Qt::ElideNone) {
         return size;
     }
-    const int saved = savedWidth(text);
+    const int saved = savedWidth(text, kept ? wholeWidth(*kept) : -1);
     if (saved > 0) {
         if (vertical(shape())) {
             size.rheight() -= saved;
@@ -301,7 +480,7 @@ QSize TitleTabBar::minimumTabSizeHint(int index) const
     return size;
 }
 
-int TitleTabBar::savedWidth(const QString &text) const
+int TitleTabBar::savedWidth(const QString &text, int width) const
 {
     if (saved_widths_mode != elideMode()) {
         saved_widths.clear();
@@ -316,8 +495,7 @@ int TitleTabBar::savedWidth(const QString &text) const
         const QString shown = shownText(text);
         const int saved = shown.size() <= WholeTitleLength
                                   ? 0
-                                  : fontMetrics().size(Qt::TextShowMnemonic, text).width()
-                                            - keptWidth(shown);
+                                  : (width < 0 ? textWidth(text) : width) - keptWidth(shown);
         found = saved_widths.insert(text, saved);
     }
     return *found;

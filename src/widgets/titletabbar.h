@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QTabBar>
 
 // A tab bar that keeps its titles readable. Qt's own tab bar, once its tabs no longer fit,
@@ -11,6 +12,14 @@
 // of its first and last KeptCharacters / 2 characters, so a glance still tells profiles apart;
 // below that the tabs scroll. Sizing a tab costs time in proportion to its title's length.
 // The tab bar itself keeps the current tab scrolled into view.
+//
+// The toolkit elides a tab's whole text again each time it lays out the tabs and each time it
+// paints, which a long text makes costly. A text longer than ToolkitTextLength is therefore kept
+// here, travelling with its tab, while the toolkit's tab holds only its ends (and so does what
+// QTabBar::tabText() returns): the bar sizes the tab for the whole text, measured once, elides it
+// once for each width the tab is given (from its ends alone where its shaping allows) and draws
+// that, and names the tab with it for assistive technology. Such a text goes in through
+// setWholeText(), never through the toolkit's setTabText().
 class TitleTabBar : public QTabBar
 {
     Q_OBJECT
@@ -19,12 +28,17 @@ class TitleTabBar : public QTabBar
 public:
     static constexpr int WholeTitleLength = 20;
     static constexpr int KeptCharacters = 16;
+    // Texts up to this length stay whole in the toolkit's tab; eliding them is cheap.
+    static constexpr int ToolkitTextLength = 100;
 
     explicit TitleTabBar(QWidget *parent = nullptr);
     ~TitleTabBar() override;
 
     // The tab's text as it is painted: the title, elided when it is longer than its tab.
     QString drawnText(int index) const;
+    // The tab's text whole, as the toolkit's tabText() holds a short one: a "&" marks a mnemonic.
+    QString wholeText(int index) const;
+    void setWholeText(int index, const QString &text);
 
     // Around the insertion of many tabs at once into a hidden tab bar. The toolkit lays out every
     // tab again at each insertion, measuring each, so that N tabs cost N * N measurements;
@@ -66,8 +80,10 @@ protected:
 private:
     // The narrowest text width at which eliding keeps the wanted characters of a title as shown.
     int keptWidth(const QString &shown) const;
-    // The width a tab with the text gives up at its narrowest.
-    int savedWidth(const QString &text) const;
+    // The width a tab with the text gives up at its narrowest; the text's own width, if known.
+    int savedWidth(const QString &text, int width) const;
+    // The width of a text as the toolkit measures a tab's text.
+    int textWidth(const QString &text) const;
     void releaseTabSizes();
     QTabBar::ButtonPosition closeSide() const;
     // Gives the tabs in view that have none a close button of the toolkit's own.
@@ -75,6 +91,27 @@ private:
     // Lays the tabs out anew, measured, keeping the current one in view; a hidden bar does so
     // when next used.
     void relayout();
+
+    // A text longer than the toolkit's tab holds, and the ends that it holds in its place.
+    struct LongText
+    {
+        QString text;
+        QString ends;
+        // Measured when first needed, until the font or the style changes.
+        mutable int width = -1;
+        mutable int endsWidth = -1;
+        // The text as elided for the text room it was last drawn in, until the font, the style
+        // or the elide mode changes.
+        mutable int elidedFor = -1;
+        mutable QString elided;
+    };
+    // The tab's long text, if it has one; null where the toolkit's tab holds the whole text.
+    const LongText *longText(int index) const;
+    int wholeWidth(const LongText &kept) const;
+    // The long text elided for a text room, exactly as the toolkit elides a tab's text.
+    QString elidedText(const LongText &kept, int width) const;
+    QString elide(const LongText &kept, int width) const;
+    void forgetMeasures();
 
     bool inserting = false;
     // Whether the tabs get close buttons once the many insertions are done.
@@ -94,4 +131,7 @@ private:
     // until the font or the style changes.
     mutable QHash<QString, int> saved_widths;
     mutable Qt::TextElideMode saved_widths_mode = Qt::ElideNone;
+    // By tab, moving with it; an empty one where the toolkit's tab holds the whole text.
+    QList<LongText> long_texts;
+    mutable Qt::TextElideMode elided_mode = Qt::ElideNone;
 };
