@@ -47,6 +47,10 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
         QSettings settings(fileName, QSettings::IniFormat);
         ProfileStore store(settings);
         first = store.load();
+        if (first.profiles.size() > Fuzzing::maxProfilesClaimed) {
+            QFile::remove(fileName);
+            return -1;
+        }
         for (qsizetype i = 0; i < first.profiles.size(); ++i) {
             const QVariant stored = settings.value(QStringLiteral("tab_%1/name").arg(i));
             Fuzzing::check(first.profiles.at(i).title.isEmpty()
@@ -57,7 +61,11 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
         const QString message = store.writeOut();
         Fuzzing::check(message.isEmpty(), "the file is written", message);
     }
-    QSettings settings(fileName, QSettings::IniFormat);
+    // Read under another name: the toolkit keeps what a settings object wrote for the next one
+    // on the same file, which would give back the values saved without reading the file.
+    const QString writtenName = fileName + QStringLiteral(".written");
+    Fuzzing::check(QFile::rename(fileName, writtenName), "the file written can be renamed");
+    QSettings settings(writtenName, QSettings::IniFormat);
     const ProfileStore::Contents second = ProfileStore(settings).load();
     QString difference;
     for (qsizetype i = 0; i < qMin(first.profiles.size(), second.profiles.size()); ++i) {
@@ -71,6 +79,6 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
         }
     }
     Fuzzing::check(second == first, "a second read gives what the first read", difference);
-    QFile::remove(fileName);
+    QFile::remove(writtenName);
     return 0;
 }
