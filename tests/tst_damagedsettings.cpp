@@ -378,6 +378,9 @@ void TestDamagedSettings::damagedFile_data()
     QTest::newRow("closed profiles named with a leading slash, holding nothing")
             << valid + "\n[/closed_tabs]\nsize=2\n"
             << validTitles << validDates << stored << 7;
+    QTest::newRow("closed profiles named with and without a leading slash, holding nothing")
+            << valid + "\n[closed_tabs]\nsize=none\n\n[/closed_tabs]\nsize=2\n"
+            << validTitles << validDates << stored << 7;
 
     QTest::newRow("Windows line breaks")
             << QByteArray(valid).replace('\n', "\r\n") << validTitles << validDates << stored << 7;

@@ -61,6 +61,17 @@ void writeProfile(QSettings &settings, const Profile &profile)
     settings.setValue(QStringLiteral("id"), profile.id);
 }
 
+// Whether the toolkit read keys under names that no look-up reaches: those of a section whose
+// name begins or ends with a slash or holds two together ("[/main]", by hand). It writes them
+// back under the name a look-up makes of them, where every later read finds them unless the
+// file also holds that name.
+bool hasUnreachableKeys(const QStringList &keys)
+{
+    return std::any_of(keys.cbegin(), keys.cend(), [](const QString &key) {
+        return key.startsWith(u'/') || key.endsWith(u'/') || key.contains(QLatin1String("//"));
+    });
+}
+
 ProfileStore::Contents readContents(QSettings &settings)
 {
     ProfileStore::Contents contents;
@@ -187,12 +198,9 @@ ProfileStore::Contents ProfileStore::load()
     // with it every profile). Listing all keys first parses every section, so each later read
     // finds its value.
     const QStringList keys = settings.allKeys();
-    // The keys of a section whose name begins with a slash ("[/main]", by hand) are read under
-    // names that no look-up reaches, but a save writes them without the slash, where every read
-    // after it finds them: such a file would mean one thing until the window's first save and
-    // another after it. It is read as the save leaves it.
-    if (std::any_of(keys.cbegin(), keys.cend(),
-                    [](const QString &key) { return key.startsWith(u'/'); })) {
+    // Such a file would mean one thing until the window's first save and another after it: it
+    // is read as the save leaves it.
+    if (hasUnreachableKeys(keys)) {
         if (const std::optional<Contents> saved = readAsSaved(fileName())) {
             return *saved;
         }
@@ -234,6 +242,9 @@ void ProfileStore::save(const Contents &contents)
             settings.setValue(QStringLiteral("index"), entry.index);
         }
         settings.endArray();
+    } else if (hasUnreachableKeys(settings.allKeys())) {
+        // The group is gone, but one named "[/closed_tabs]" by hand would be written as it.
+        settings.setValue(closedGroup() + QStringLiteral("/size"), 0);
     }
 }
 
