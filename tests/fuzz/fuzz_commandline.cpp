@@ -209,7 +209,11 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
                    "one stream answers, as the status says", written + failed);
     if (upcoming && *status == 0) {
         const std::optional<QList<int>> days = daysLeft(written);
-        const int within = arguments.size() > 2 ? arguments.at(2).toInt() : 30;
+        // The days given are the one argument of digits alone, 30 where there is none; the
+        // option itself may come again.
+        static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+        const QStringList given = arguments.mid(2).filter(number);
+        const int within = given.isEmpty() ? 30 : given.constFirst().toInt();
         Fuzzing::check(days && std::is_sorted(days->cbegin(), days->cend())
                                && (days->isEmpty() || days->constLast() <= within),
                        "the soonest first, within the days", written);
