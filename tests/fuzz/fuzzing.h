@@ -23,8 +23,8 @@ constexpr int maxProfilesClaimed = 12;
 
 // Makes a new temporary folder the home, the runtime folder and the folder of temporary files
 // for the rest of the run, so that nothing a target does can reach the user's own settings
-// file; returns its path. The folder
-// goes when the run ends. Call it before the application object, which reads them.
+// file; returns its path. The folder goes when the run ends. Call it before the application
+// object, which reads them.
 QString makePrivateHome();
 
 // A property that fails ends the run with the input saved: libFuzzer and the sanitizers report
