@@ -3,6 +3,7 @@
 #include "tavrinwidget.h"
 #include "testhelpers.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -93,9 +94,18 @@ void TestDamagedSettings::initTestCase()
 
 ProfileStore::Contents TestDamagedSettings::loadTwice(const QString &fileName)
 {
+    // Each read under a name of its own: the toolkit hands a settings object on a file what the
+    // one before it held there, which would give back the values saved without reading them.
+    static int serial = 0;
+    ++serial;
+    const QString readName = fileName + QStringLiteral(".read-%1").arg(serial);
+    const QString writtenName = fileName + QStringLiteral(".written-%1").arg(serial);
+    [&] {
+        QVERIFY(QFile::rename(fileName, readName));
+    }();
     ProfileStore::Contents first;
     {
-        QSettings settings(fileName, QSettings::IniFormat);
+        QSettings settings(readName, QSettings::IniFormat);
         ProfileStore store(settings);
         first = store.load();
         store.save(first);
@@ -104,7 +114,10 @@ ProfileStore::Contents TestDamagedSettings::loadTwice(const QString &fileName)
             QVERIFY2(message.isEmpty(), qPrintable(message));
         }();
     }
-    QSettings settings(fileName, QSettings::IniFormat);
+    [&] {
+        QVERIFY(QFile::rename(readName, writtenName));
+    }();
+    QSettings settings(writtenName, QSettings::IniFormat);
     const ProfileStore::Contents second = ProfileStore(settings).load();
     [&] {
         QCOMPARE(titlesOf(second), titlesOf(first));
@@ -356,6 +369,18 @@ void TestDamagedSettings::damagedFile_data()
             << valid + "\n[tab_0]\nname=Again\n\n[main]\ntab_count=2\n"
             << QStringList {QStringLiteral("Again"), validTitles.at(1)} << validDates.mid(0, 2)
             << stored << 7;
+
+    // A section named with a slash before it means the group without the slash from the first
+    // save on, as the toolkit writes it so: it is read that way from the start.
+    QTest::newRow("main named with a leading slash")
+            << QByteArray(valid).replace("[main]", "[/main]") << validTitles << validDates << stored
+            << 7;
+    QTest::newRow("closed profiles named with a leading slash, holding nothing")
+            << valid + "\n[/closed_tabs]\nsize=2\n"
+            << validTitles << validDates << stored << 7;
+    QTest::newRow("closed profiles named with and without a leading slash, holding nothing")
+            << valid + "\n[closed_tabs]\nsize=none\n\n[/closed_tabs]\nsize=2\n"
+            << validTitles << validDates << stored << 7;
 
     QTest::newRow("Windows line breaks")
             << QByteArray(valid).replace('\n', "\r\n") << validTitles << validDates << stored << 7;

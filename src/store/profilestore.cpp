@@ -4,13 +4,16 @@
 #include "savereport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -56,6 +59,89 @@ void writeProfile(QSettings &settings, const Profile &profile)
     settings.setValue(QStringLiteral("end_date"), profile.endDate);
     // Written even when empty, so that a group holding another profile's before keeps none.
     settings.setValue(QStringLiteral("id"), profile.id);
+}
+
+// Whether the toolkit read keys under names that no look-up reaches: those of a section whose
+// name begins or ends with a slash or holds two together ("[/main]", by hand). It writes them
+// back under the name a look-up makes of them, where every later read finds them unless the
+// file also holds that name.
+bool hasUnreachableKeys(const QStringList &keys)
+{
+    return std::any_of(keys.cbegin(), keys.cend(), [](const QString &key) {
+        return key.startsWith(u'/') || key.endsWith(u'/') || key.contains(QLatin1String("//"));
+    });
+}
+
+ProfileStore::Contents readContents(QSettings &settings)
+{
+    ProfileStore::Contents contents;
+    settings.beginGroup(QStringLiteral("main"));
+    const int count = qMin(settings.value(QStringLiteral("tab_count"), 0).toInt(),
+                           ProfileStore::MaxProfiles);
+    if (settings.contains(QStringLiteral("position"))) {
+        contents.placement.position = settings.value(QStringLiteral("position")).toPoint();
+    }
+    contents.placement.size = settings.value(QStringLiteral("size")).toSize();
+    contents.placement.maximized = settings.value(QStringLiteral("maximized"), false).toBool();
+    contents.profileCount = settings.value(QStringLiteral("profile_count"), 0).toInt();
+    contents.currentTab = settings.value(QStringLiteral("current_tab"), 0).toInt();
+    settings.endGroup();
+
+    QSet<QString> ids;
+    for (int i = 0; i < count; ++i) {
+        settings.beginGroup(profileGroup(i));
+        Profile profile = readProfile(settings);
+        // An identifier missing (an older file), damaged or copied with its group by hand is
+        // made anew, the same at every reading until a save keeps it.
+        for (int attempt = 0; !ProfileId::isWellFormed(profile.id) || ids.contains(profile.id);
+             ++attempt) {
+            profile.id = ProfileId::derived(i, profile.title, profile.initialDate, attempt);
+        }
+        ids.insert(profile.id);
+        contents.profiles.append(profile);
+        settings.endGroup();
+    }
+
+    const int closed
+            = qMin(settings.beginReadArray(closedGroup()), int(ProfileStore::MaxClosedProfiles));
+    for (int i = 0; i < closed; ++i) {
+        settings.setArrayIndex(i);
+        const int index = settings.value(QStringLiteral("index"), 0).toInt();
+        Profile profile = readProfile(settings);
+        // Reopened, a profile without a sound identifier gets a new one.
+        if (!ProfileId::isWellFormed(profile.id)) {
+            profile.id.clear();
+        }
+        contents.closedProfiles.append({profile, qBound(0, index, ProfileStore::MaxProfiles)});
+    }
+    settings.endArray();
+    return contents;
+}
+
+// The contents of the file as its first save leaves it: read from a copy saved once, or none
+// where no copy can be made.
+std::optional<ProfileStore::Contents> readAsSaved(const QString &fileName)
+{
+    const QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("saved.ini"));
+    if (!folder.isValid() || !QFile::copy(fileName, copy)) {
+        return std::nullopt;
+    }
+    {
+        QSettings saved(copy, QSettings::IniFormat);
+        // A settings object writes nothing it was given no value for.
+        saved.setValue(QStringLiteral("copy/saved"), true);
+        saved.sync();
+    }
+    // Under another name: the toolkit would hand a settings object on the same file what the
+    // one before it held.
+    const QString read = folder.filePath(QStringLiteral("read.ini"));
+    if (!QFile::rename(copy, read)) {
+        return std::nullopt;
+    }
+    QSettings settings(read, QSettings::IniFormat);
+    settings.allKeys();
+    return readContents(settings);
 }
 
 } // namespace
@@ -111,48 +197,15 @@ ProfileStore::Contents ProfileStore::load()
     // also has a nested group sorting before the key ("[main/a]" hides "main/tab_count", and
     // with it every profile). Listing all keys first parses every section, so each later read
     // finds its value.
-    settings.allKeys();
-
-    Contents contents;
-    settings.beginGroup(QStringLiteral("main"));
-    const int count = qMin(settings.value(QStringLiteral("tab_count"), 0).toInt(), MaxProfiles);
-    if (settings.contains(QStringLiteral("position"))) {
-        contents.placement.position = settings.value(QStringLiteral("position")).toPoint();
-    }
-    contents.placement.size = settings.value(QStringLiteral("size")).toSize();
-    contents.placement.maximized = settings.value(QStringLiteral("maximized"), false).toBool();
-    contents.profileCount = settings.value(QStringLiteral("profile_count"), 0).toInt();
-    contents.currentTab = settings.value(QStringLiteral("current_tab"), 0).toInt();
-    settings.endGroup();
-
-    QSet<QString> ids;
-    for (int i = 0; i < count; ++i) {
-        settings.beginGroup(profileGroup(i));
-        Profile profile = readProfile(settings);
-        // An identifier missing (an older file), damaged or copied with its group by hand is
-        // made anew, the same at every reading until a save keeps it.
-        for (int attempt = 0; !ProfileId::isWellFormed(profile.id) || ids.contains(profile.id);
-             ++attempt) {
-            profile.id = ProfileId::derived(i, profile.title, profile.initialDate, attempt);
+    const QStringList keys = settings.allKeys();
+    // Such a file would mean one thing until the window's first save and another after it: it
+    // is read as the save leaves it.
+    if (hasUnreachableKeys(keys)) {
+        if (const std::optional<Contents> saved = readAsSaved(fileName())) {
+            return *saved;
         }
-        ids.insert(profile.id);
-        contents.profiles.append(profile);
-        settings.endGroup();
     }
-
-    const int closed = qMin(settings.beginReadArray(closedGroup()), int(MaxClosedProfiles));
-    for (int i = 0; i < closed; ++i) {
-        settings.setArrayIndex(i);
-        const int index = settings.value(QStringLiteral("index"), 0).toInt();
-        Profile profile = readProfile(settings);
-        // Reopened, a profile without a sound identifier gets a new one.
-        if (!ProfileId::isWellFormed(profile.id)) {
-            profile.id.clear();
-        }
-        contents.closedProfiles.append({profile, qBound(0, index, MaxProfiles)});
-    }
-    settings.endArray();
-    return contents;
+    return readContents(settings);
 }
 
 void ProfileStore::save(const Contents &contents)
@@ -189,6 +242,9 @@ void ProfileStore::save(const Contents &contents)
             settings.setValue(QStringLiteral("index"), entry.index);
         }
         settings.endArray();
+    } else if (hasUnreachableKeys(settings.allKeys())) {
+        // The group is gone, but one named "[/closed_tabs]" by hand would be written as it.
+        settings.setValue(closedGroup() + QStringLiteral("/size"), 0);
     }
 }
 

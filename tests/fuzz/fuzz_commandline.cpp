@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QSettings>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +24,21 @@
 namespace {
 
 QString home;
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
+
+// How many profiles the file claims, read as the store reads it. The program's own read must
+// find nothing of this one kept by the toolkit, so the file is read here under another name,
+// with the toolkit's warnings of values it cannot build left for that read to give.
+int profilesClaimed(const QString &fileName)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    QSettings settings(fileName, QSettings::IniFormat);
+    settings.allKeys();
+    const int claimed = settings.value(QStringLiteral("main/tab_count"), 0).toInt();
+    qInstallMessageHandler(previous);
+    return claimed;
+}
 
 // What the call writes to a stream. glibc's standard streams are variables that may be set.
 class Capture
@@ -55,6 +71,10 @@ private:
 bool printable(const QString &text)
 {
     return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        // Most of what is written is printable ASCII, which needs no look-up.
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
+            return false;
+        }
         const QChar::Category category = c.category();
         return c != u'\n'
                && (category == QChar::Other_Control || category == QChar::Separator_Line
@@ -150,9 +170,18 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
     qputenv("HOME", QFile::encodeName(runHome));
     if (argumentsEnd >= 0) {
         QDir().mkpath(QFileInfo(ProfileStore::defaultFileName()).absolutePath());
-        QFile file(ProfileStore::defaultFileName());
-        Fuzzing::check(file.open(QIODevice::WriteOnly), "the settings file can be written");
-        file.write(input.mid(argumentsEnd + 2));
+        const QString claims = runHome + QStringLiteral("/claims.ini");
+        {
+            QFile file(claims);
+            Fuzzing::check(file.open(QIODevice::WriteOnly), "the settings file can be written");
+            file.write(input.mid(argumentsEnd + 2));
+        }
+        if (profilesClaimed(claims) > Fuzzing::maxProfilesClaimed) {
+            QDir(runHome).removeRecursively();
+            return -1;
+        }
+        Fuzzing::check(QFile::rename(claims, ProfileStore::defaultFileName()),
+                       "the settings file can be put in place");
     }
 
     Capture output(stdout);
@@ -180,7 +209,11 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
                    "one stream answers, as the status says", written + failed);
     if (upcoming && *status == 0) {
         const std::optional<QList<int>> days = daysLeft(written);
-        const int within = arguments.size() > 2 ? arguments.at(2).toInt() : 30;
+        // The days given are the one argument of digits alone, 30 where there is none; the
+        // option itself may come again.
+        static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+        const QStringList given = arguments.mid(2).filter(number);
+        const int within = given.isEmpty() ? 30 : given.constFirst().toInt();
         Fuzzing::check(days && std::is_sorted(days->cbegin(), days->cend())
                                && (days->isEmpty() || days->constLast() <= within),
                        "the soonest first, within the days", written);

@@ -13,6 +13,36 @@ namespace {
 
 QString home;
 
+QString describe(const Profile &profile)
+{
+    return QStringLiteral("\"%1\" %2 %3\n")
+            .arg(profile.title, profile.initialDate.toString(Qt::ISODate), profile.id);
+}
+
+// What a read gave, for the report of one that differs.
+QString describe(const ProfileStore::Contents &contents)
+{
+    QString text;
+    for (const Profile &profile : contents.profiles) {
+        text += describe(profile);
+    }
+    for (const ProfileStore::ClosedProfile &closed : contents.closedProfiles) {
+        text += QStringLiteral("closed at %1: ").arg(closed.index) + describe(closed.profile);
+    }
+    const ProfileStore::Placement &placement = contents.placement;
+    return text
+           + QStringLiteral("profiles made %1, current %2, at %3,%4 size %5x%6%7\n")
+                     .arg(contents.profileCount)
+                     .arg(contents.currentTab)
+                     .arg(placement.position ? QString::number(placement.position->x())
+                                             : QStringLiteral("-"))
+                     .arg(placement.position ? QString::number(placement.position->y())
+                                             : QStringLiteral("-"))
+                     .arg(placement.size.width())
+                     .arg(placement.size.height())
+                     .arg(placement.maximized ? QStringLiteral(" maximized") : QString());
+}
+
 } // namespace
 
 int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -47,6 +77,10 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
         QSettings settings(fileName, QSettings::IniFormat);
         ProfileStore store(settings);
         first = store.load();
+        if (first.profiles.size() > Fuzzing::maxProfilesClaimed) {
+            QFile::remove(fileName);
+            return -1;
+        }
         for (qsizetype i = 0; i < first.profiles.size(); ++i) {
             const QVariant stored = settings.value(QStringLiteral("tab_%1/name").arg(i));
             Fuzzing::check(first.profiles.at(i).title.isEmpty()
@@ -57,20 +91,16 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
         const QString message = store.writeOut();
         Fuzzing::check(message.isEmpty(), "the file is written", message);
     }
-    QSettings settings(fileName, QSettings::IniFormat);
+    // Read under another name: the toolkit keeps what a settings object wrote for the next one
+    // on the same file, which would give back the values saved without reading the file.
+    const QString writtenName = fileName + QStringLiteral(".written");
+    Fuzzing::check(QFile::rename(fileName, writtenName), "the file written can be renamed");
+    QSettings settings(writtenName, QSettings::IniFormat);
     const ProfileStore::Contents second = ProfileStore(settings).load();
-    QString difference;
-    for (qsizetype i = 0; i < qMin(first.profiles.size(), second.profiles.size()); ++i) {
-        if (!(first.profiles.at(i) == second.profiles.at(i))) {
-            difference += QStringLiteral("profile %1: \"%2\" %3, then \"%4\" %5\n")
-                                  .arg(i)
-                                  .arg(first.profiles.at(i).title,
-                                       first.profiles.at(i).initialDate.toString(Qt::ISODate),
-                                       second.profiles.at(i).title,
-                                       second.profiles.at(i).initialDate.toString(Qt::ISODate));
-        }
+    if (!(second == first)) {
+        Fuzzing::check(false, "a second read gives what the first read",
+                       describe(first) + QStringLiteral("then\n") + describe(second));
     }
-    Fuzzing::check(second == first, "a second read gives what the first read", difference);
-    QFile::remove(fileName);
+    QFile::remove(writtenName);
     return 0;
 }

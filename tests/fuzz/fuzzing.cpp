@@ -34,6 +34,8 @@ QString Fuzzing::makePrivateHome()
     qputenv("HOME", made);
     qputenv("XDG_RUNTIME_DIR", made);
     qputenv("XDG_CONFIG_HOME", QByteArray(made) + "/.config");
+    // The program's temporary files too: the store saves a copy of a damaged file to read it.
+    qputenv("TMPDIR", made);
     return QString::fromLocal8Bit(made);
 }
 
