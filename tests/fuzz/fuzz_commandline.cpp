@@ -24,6 +24,8 @@
 namespace {
 
 QString home;
+// What --help and --version answer.
+QStringList helpAndVersion;
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
 
@@ -151,6 +153,11 @@ int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "minimal");
     new QGuiApplication(*argc, *argv);
     Clock::setNow(QDateTime(QDate(2026, 12, 18), QTime(12, 0)));
+    for (const char *option : {"--help", "--version"}) {
+        Capture output(stdout);
+        CommandLine::answer({QStringLiteral("tavrin"), QString::fromLatin1(option)});
+        helpAndVersion.append(QString::fromUtf8(output.bytes()));
+    }
     return 0;
 }
 
@@ -202,8 +209,10 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
         Fuzzing::check(written.isEmpty() && failed.isEmpty(), "the window's start says nothing");
         return 0;
     }
-    // A list of anniversaries may have nothing to list.
-    const bool upcoming = arguments.value(1) == QLatin1String("--upcoming");
+    // A list of anniversaries may have nothing to list. The help and the version come before it
+    // where the line also asks for them.
+    const bool upcoming = arguments.value(1) == QLatin1String("--upcoming")
+                          && !helpAndVersion.contains(written);
     Fuzzing::check(*status == 0 ? (upcoming || !written.isEmpty()) && failed.isEmpty()
                                 : *status == 1 && written.isEmpty() && !failed.isEmpty(),
                    "one stream answers, as the status says", written + failed);
