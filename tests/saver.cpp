@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -19,8 +20,9 @@
 // says "ready" once later starts can hand over to it, and at a line on its standard input
 // closes its window, which saves them. The file is named on the command line because the home
 // folder cannot be moved on every platform: Windows takes it from the user's account, whatever
-// the environment says.
-//   tavrin_saver a|b FILE
+// the environment says. With DELAY, the one that runs waits that many milliseconds before it
+// makes its window, as a start on a busy machine may.
+//   tavrin_saver a|b FILE [DELAY]
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -40,6 +42,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    std::this_thread::sleep_for(std::chrono::milliseconds(app.arguments().value(3).toInt()));
     QSettings settings(file, QSettings::IniFormat);
     MainWindow window(&settings);
     auto *newButton = qobject_cast<QToolButton *>(window.tabs->cornerWidget(Qt::TopRightCorner));

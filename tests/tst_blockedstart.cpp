@@ -3,7 +3,9 @@
 #include "testhelpers.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
@@ -110,6 +112,12 @@ void TestBlockedStart::init()
 void TestBlockedStart::writeLock(const QByteArray &content, bool held)
 {
     writeFile(lockFile, content);
+    // Written long enough ago that its owner would have started by now.
+    QFile written(lockFile);
+    QVERIFY(written.open(QIODevice::ReadWrite));
+    QVERIFY(written.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                QFileDevice::FileModificationTime));
+    written.close();
     if (held) {
         holder = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
         QVERIFY(holder != -1);

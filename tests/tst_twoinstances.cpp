@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
@@ -100,16 +101,21 @@ void TestTwoInstances::secondStartHandsOver_data()
     QTest::addColumn<bool>("together");
     // Which saver is started first: a or b.
     QTest::addColumn<bool>("aFirst");
-    QTest::newRow("b started while a is open") << false << true;
-    QTest::newRow("a started while b is open") << false << false;
-    QTest::newRow("both at the same moment, a started first") << true << true;
-    QTest::newRow("both at the same moment, b started first") << true << false;
+    // How long the first waits before it makes its window, in milliseconds.
+    QTest::addColumn<int>("delay");
+    QTest::newRow("b started while a is open") << false << true << 0;
+    QTest::newRow("a started while b is open") << false << false << 0;
+    QTest::newRow("both at the same moment, a started first") << true << true << 0;
+    QTest::newRow("both at the same moment, b started first") << true << false << 0;
+    QTest::newRow("b started while a, slower than an answer, makes its window")
+            << false << true << SingleInstance::AnswerTimeout + 2000;
 }
 
 void TestTwoInstances::secondStartHandsOver()
 {
     QFETCH(bool, together);
     QFETCH(bool, aFirst);
+    QFETCH(int, delay);
     QTemporaryDir home;
     QVERIFY(home.isValid());
     const QString folder = home.filePath(QStringLiteral(".tavrin"));
@@ -121,23 +127,28 @@ void TestTwoInstances::secondStartHandsOver()
     const auto start = [&](int i) {
         savers[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
         savers[i].start(QStringLiteral(SAVER_EXECUTABLE),
-                        {(i == 0) == aFirst ? QStringLiteral("a") : QStringLiteral("b"), file});
+                        {(i == 0) == aFirst ? QStringLiteral("a") : QStringLiteral("b"), file,
+                         QString::number(i == 0 ? delay : 0)});
     };
     start(0);
-    if (!together) {
+    if (delay > 0) {
+        // The second comes once the first holds the lock, long before it listens.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/running.lock")),
+                                 20000);
+    } else if (!together) {
         QCOMPARE(firstLine(savers[0]), QByteArray("ready"));
     }
     start(1);
     // Together, either may take the lock.
     QByteArray lines[2];
-    if (together) {
+    if (together || delay > 0) {
         lines[0] = firstLine(savers[0]);
     }
     lines[1] = firstLine(savers[1]);
     const int first = together && lines[1] == "ready" ? 1 : 0;
     QProcess &running = savers[first];
     QProcess &second = savers[1 - first];
-    if (together) {
+    if (together || delay > 0) {
         QCOMPARE(lines[first], QByteArray("ready"));
     }
     QCOMPARE(lines[1 - first], QByteArray("handed over"));

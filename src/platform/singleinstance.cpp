@@ -117,8 +117,9 @@ SingleInstance::Start SingleInstance::claim()
     }
     QElapsedTimer waited;
     waited.start();
+    qint64 deadline = AnswerTimeout;
     while (lock.error() == QLockFile::LockFailedError) {
-        const qint64 timeLeft = AnswerTimeout - waited.elapsed();
+        const qint64 timeLeft = deadline - waited.elapsed();
         const Answer answer = askToBringForward(timeLeft);
         if (answer == Answer::Given) {
             return Start::HandedOver;
@@ -133,7 +134,17 @@ SingleInstance::Start SingleInstance::claim()
             return Start::Unjudged;
         }
         if (timeLeft <= 0) {
-            return holder.otherProgram ? Start::Unjudged : Start::NoAnswer;
+            // The first takes the lock before it makes its window and listens only once the
+            // window is shown, which on a busy machine takes longer than an answer: one that
+            // took it a moment ago is still starting, and is given the time to start.
+            const bool starting
+                    = !holder.otherProgram && holder.since.isValid()
+                      && holder.since.msecsTo(QDateTime::currentDateTime()) < StartTimeout
+                      && waited.elapsed() < StartTimeout;
+            if (!starting) {
+                return holder.otherProgram ? Start::Unjudged : Start::NoAnswer;
+            }
+            deadline = waited.elapsed() + AnswerTimeout;
         }
         // Not listening yet, or no more: the first is starting or ending. Waiting for the lock
         // also takes it over as soon as its owner has gone.

@@ -58,6 +58,9 @@ public:
 
     // How long a later start waits for the first to answer, in milliseconds.
     static constexpr int AnswerTimeout = 5000;
+    // How long a later start waits, at most, for a first that took the lock within that time
+    // and does not listen yet, in milliseconds.
+    static constexpr int StartTimeout = 30000;
 
     explicit SingleInstance(const QString &settingsFile, QObject *parent = nullptr);
     ~SingleInstance() override;
