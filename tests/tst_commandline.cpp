@@ -371,6 +371,11 @@ void TestCommandLine::answers_data()
             << QStringLiteral("Futuro\nFecha inicial: 1/1/2100\n"
                               "Error: la fecha final debe ser mayor que la fecha inicial\n")
             << QString();
+    // After "--" every argument is a value, an option's name too.
+    QTest::newRow("--report, then --calendar after the end of the options")
+            << QStringList {QStringLiteral("--report"), QStringLiteral("--"),
+                            QStringLiteral("--calendar")}
+            << false << english << Settings::File << twoProfiles << 0 << twoReports << QString();
     QTest::newRow("--report with the toolkit's -platform")
             << QStringList {QStringLiteral("-platform"), QStringLiteral("offscreen"),
                             QStringLiteral("--report")}

@@ -199,7 +199,9 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
     const QString failed = QString::fromUtf8(error.bytes());
     QDir(runHome).removeRecursively();
 
-    const bool calendar = status == 0 && arguments.contains(QLatin1String("--calendar"));
+    // After "--" every argument is a value, whatever it spells.
+    const QStringList options = arguments.mid(0, arguments.indexOf(QStringLiteral("--")));
+    const bool calendar = status == 0 && options.contains(QLatin1String("--calendar"));
     if (calendar) {
         Fuzzing::check(wellFormedCalendar(bytes), "a well-formed calendar", written);
     }
