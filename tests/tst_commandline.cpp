@@ -616,17 +616,15 @@ void TestCommandLine::upcoming_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("standardOutput");
 
+    const QString thirtyDays = QStringLiteral("12/25/2026  in 5 days   Ana, \uFFFD[2Jb (46 years)\n"
+                                              "12/31/2026  in 11 days  Eve (27 years)\n"
+                                              "1/1/2027    in 12 days  New Year (27 years)\n");
     QTest::newRow("30 days by default, across the year's end")
-            << QDate(2026, 12, 20) << QStringList {QStringLiteral("--upcoming")}
-            << QStringLiteral("12/25/2026  in 5 days   Ana, \uFFFD[2Jb (46 years)\n"
-                              "12/31/2026  in 11 days  Eve (27 years)\n"
-                              "1/1/2027    in 12 days  New Year (27 years)\n");
+            << QDate(2026, 12, 20) << QStringList {QStringLiteral("--upcoming")} << thirtyDays;
     QTest::newRow("the option given twice, 30 days as once")
             << QDate(2026, 12, 20)
             << QStringList {QStringLiteral("--upcoming"), QStringLiteral("--upcoming")}
-            << QStringLiteral("12/25/2026  in 5 days   Ana, \uFFFD[2Jb (46 years)\n"
-                              "12/31/2026  in 11 days  Eve (27 years)\n"
-                              "1/1/2027    in 12 days  New Year (27 years)\n");
+            << thirtyDays;
     QTest::newRow("the last day of the year, 1 day")
             << QDate(2026, 12, 31)
             << QStringList {QStringLiteral("--upcoming"), QStringLiteral("1")}
