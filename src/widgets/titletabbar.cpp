@@ -296,7 +296,7 @@ void TitleTabBar::tabRemoved(int index)
     if (index < kept_sizes.size()) {
         kept_sizes.removeAt(index);
         // Laid out again with the sizes in their new places.
-        setElideMode(elideMode());
+        relayout();
     }
 }
 
