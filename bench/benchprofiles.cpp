@@ -11,6 +11,9 @@
 // And one tab of a bar sized and drawn with such a title, and with the longest title the program
 // keeps, against a short one, and per character against one of 2,000 characters, the short one's
 // time taken off both, so that growth worse than linear shows.
+// Beside the whole against one and the long titles against short, the settings file alone is
+// read and written as both do it, without any window: no restore can take less than the smaller
+// one does and what the bigger file alone adds, which bounds those two ratios from below.
 //   bench_profiles [Google Benchmark flags]
 
 #include "mainwindow.h"
@@ -53,7 +56,40 @@ void timeRestore(PairedClock &clock, const std::string &piece, const QString &mo
     QFile::remove(fileName);
 }
 
-// Every iteration restores and saves each size once, in turn (PairedClock).
+// What any restore and save of the same profiles must do at least, by the toolkit alone: the
+// file read through the toolkit's settings object, each title cut as Tavrin cuts it, and the
+// same values written back, as a save at close writes them, without any window.
+void timeSettingsAlone(PairedClock &clock, const std::string &piece, const QString &model)
+{
+    static int serial = 0;
+    const QString fileName = QStringLiteral("%1.alone%2.ini").arg(model).arg(++serial);
+    QFile::copy(model, fileName);
+    clock.time(piece, [&fileName] {
+        QSettings settings(fileName, QSettings::IniFormat);
+        const int count = settings.value(QStringLiteral("main/tab_count")).toInt();
+        QStringList titles;
+        QList<QDate> dates;
+        for (int i = 0; i < count; ++i) {
+            settings.beginGroup(QStringLiteral("tab_%1").arg(i));
+            titles.append(settings.value(QStringLiteral("name"))
+                                  .toString()
+                                  .left(ProfileStore::MaxTitleLength));
+            dates.append(settings.value(QStringLiteral("initial_date")).toDate());
+            settings.endGroup();
+        }
+        for (int i = 0; i < count; ++i) {
+            settings.beginGroup(QStringLiteral("tab_%1").arg(i));
+            settings.setValue(QStringLiteral("name"), titles.at(i));
+            settings.setValue(QStringLiteral("initial_date"), dates.at(i));
+            settings.setValue(QStringLiteral("end_date"), QDate::currentDate());
+            settings.endGroup();
+        }
+    });
+    QFile::remove(fileName);
+}
+
+// Every iteration restores and saves each size once, in turn (PairedClock), and reads and
+// writes the settings file alone with the most profiles and with one.
 void restore(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -67,6 +103,8 @@ void restore(benchmark::State &state)
         for (qsizetype i = 0; i < models.size(); ++i) {
             timeRestore(clock, std::to_string(sizes[i]), models.at(i), false);
         }
+        timeSettingsAlone(clock, "alone1", models.at(1));
+        timeSettingsAlone(clock, "alone" + std::to_string(sizes[4]), models.at(4));
     }
     clock.finish();
 }
@@ -85,6 +123,8 @@ void restoreLongTitles(benchmark::State &state)
         timeRestore(clock, "short", shortModel, true);
         timeRestore(clock, "long", longModel, true);
         timeRestore(clock, "kept", keptModel, true);
+        timeSettingsAlone(clock, "aloneShort", shortModel);
+        timeSettingsAlone(clock, "aloneLong", longModel);
     }
     clock.finish();
 }
@@ -134,6 +174,16 @@ int main(int argc, char *argv[])
                           .arg(MainWindow::MaxRestoredProfiles),
                   "restore/" + std::to_string(MainWindow::MaxRestoredProfiles), 1, "restore/1", 1,
                   QStringLiteral("us"), 1.25});
+    // Restoring more profiles takes at least the time of one and what reading and writing the
+    // others' settings alone adds.
+    const std::string most = std::to_string(MainWindow::MaxRestoredProfiles);
+    lines.append({QStringLiteral("the settings file alone, read and written, %1 profiles against 1")
+                          .arg(MainWindow::MaxRestoredProfiles),
+                  "restore/alone" + most, 1, "restore/alone1", 1, QStringLiteral("us")});
+    lines.append({QStringLiteral("restore + save, %1 profiles against 1, at least")
+                          .arg(MainWindow::MaxRestoredProfiles),
+                  "restore/1", 1, "restore/1", 1, QStringLiteral("us"), 1.25, std::string(),
+                  "restore/alone" + most, "restore/alone1"});
     for (int profiles : {1, 10, 100, MainWindow::MaxRestoredProfiles}) {
         lines.append({QStringLiteral("restore + save, N = %1, per profile").arg(profiles),
                       "restore/" + std::to_string(profiles), double(profiles), "restore/10", 10,
@@ -152,6 +202,17 @@ int main(int argc, char *argv[])
             {QStringLiteral("restore + save, shown, %1 profiles, longest titles kept against short")
                      .arg(MainWindow::MaxRestoredProfiles),
              "restoreLongTitles/kept", 1, "restoreLongTitles/short", 1, QStringLiteral("ms")});
+    lines.append({QStringLiteral("the settings file alone, read and written, %1 profiles, long "
+                                 "titles against short")
+                          .arg(MainWindow::MaxRestoredProfiles),
+                  "restoreLongTitles/aloneLong", 1, "restoreLongTitles/aloneShort", 1,
+                  QStringLiteral("ms")});
+    lines.append({QStringLiteral("restore + save, shown, %1 profiles, long titles against short, "
+                                 "at least")
+                          .arg(MainWindow::MaxRestoredProfiles),
+                  "restoreLongTitles/short", 1, "restoreLongTitles/short", 1, QStringLiteral("ms"),
+                  1.5, std::string(), "restoreLongTitles/aloneLong",
+                  "restoreLongTitles/aloneShort"});
     lines.append({QStringLiteral("tab sized and drawn, 20,000 characters against short"),
                   "tabTitle/20000", 1, "tabTitle/short", 1, QStringLiteral("us")});
     lines.append({QStringLiteral("tab sized and drawn, longest title kept against short"),

@@ -38,16 +38,24 @@ void TableReporter::Finalize()
 {
     for (const Line &line : std::as_const(lines)) {
         const bool hasBaseline = !line.baselineRun.empty();
+        const bool hasAdded = !line.addedRun.empty();
         if (!medianSeconds.contains(line.figureRun) || !medianSeconds.contains(line.floorRun)
-            || (hasBaseline && !medianSeconds.contains(line.baselineRun))) {
+            || (hasBaseline && !medianSeconds.contains(line.baselineRun))
+            || (hasAdded
+                && !(medianSeconds.contains(line.addedRun)
+                     && medianSeconds.contains(line.addedLessRun)))) {
             continue; // filtered out on the command line
         }
         const double baseline = hasBaseline ? medianSeconds.value(line.baselineRun) : 0;
+        const double added = hasAdded ? medianSeconds.value(line.addedRun)
+                                                - medianSeconds.value(line.addedLessRun)
+                                      : 0;
         const double scale = line.unit == QLatin1String("ns")   ? 1e9
                              : line.unit == QLatin1String("us") ? 1e6
                                                                 : 1e3;
         printRow({line.figure, line.unit,
-                  (medianSeconds.value(line.figureRun) - baseline) / line.figureItems * scale,
+                  (medianSeconds.value(line.figureRun) - baseline + added) / line.figureItems
+                          * scale,
                   (medianSeconds.value(line.floorRun) - baseline) / line.floorItems * scale,
                   line.goal});
     }

@@ -14,7 +14,8 @@
 // ("recalculation/floor", see PairedClock). It also says how many items one iteration
 // handles, so that a line can state a time per item, and it may name a baseline, the same work
 // without any item, whose time is taken off both before dividing: the time that the items
-// themselves add.
+// themselves add. A line may also add to its figure the difference of two other times: a
+// bound, such as the least a figure can be given what the toolkit alone spends.
 class TableReporter : public benchmark::BenchmarkReporter
 {
 public:
@@ -28,6 +29,8 @@ public:
         QString unit; // "ns", "us" or "ms"
         double goal = 0;
         std::string baselineRun = {};
+        std::string addedRun = {};
+        std::string addedLessRun = {};
     };
 
     explicit TableReporter(QList<Line> lines);
