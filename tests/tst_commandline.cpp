@@ -172,10 +172,14 @@ void TestCommandLine::answers_data()
     row("-h without a display", {QStringLiteral("-h")}, 0, help(false), QString());
     row("--version without a display", {QStringLiteral("--version")}, 0, version, QString());
     row("-v without a display", {QStringLiteral("-v")}, 0, version, QString());
-    // The version is answered before the list it was given beside, whatever stands between.
+    // The version is answered before the list or the calendar it was given beside, whatever
+    // stands between.
     row("--version after --upcoming and a word",
         {QStringLiteral("--upcoming"), QStringLiteral("367ing"), QStringLiteral("--v")}, 0, version,
         QString());
+    row("--version after --calendar and a word",
+        {QStringLiteral("--calendar"), QStringLiteral("J[/main]"), QStringLiteral("--v")}, 0,
+        version, QString());
     QTest::newRow("help in Spanish")
             << QStringList {QStringLiteral("--help")} << false << QStringLiteral("es_MX.UTF-8")
             << Settings::File << kept << 0 << help(true) << QString();

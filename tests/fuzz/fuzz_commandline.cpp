@@ -199,9 +199,11 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
     const QString failed = QString::fromUtf8(error.bytes());
     QDir(runHome).removeRecursively();
 
-    // After "--" every argument is a value, whatever it spells.
+    // After "--" every argument is a value, whatever it spells. The help and the version come
+    // before the calendar where the line also asks for them.
     const QStringList options = arguments.mid(0, arguments.indexOf(QStringLiteral("--")));
-    const bool calendar = status == 0 && options.contains(QLatin1String("--calendar"));
+    const bool calendar = status == 0 && options.contains(QLatin1String("--calendar"))
+                          && !helpAndVersion.contains(written);
     if (calendar) {
         Fuzzing::check(wellFormedCalendar(bytes), "a well-formed calendar", written);
     }
