@@ -130,7 +130,7 @@ QByteArray CalendarText::folded(const QByteArray &line)
             result += "\r\n ";
             length = 1;
         }
-        result += line.mid(i, bytes);
+        result.append(line.constData() + i, bytes);
         length += bytes;
         i += bytes;
     }

@@ -103,9 +103,9 @@ bool wellFormedCalendar(const QByteArray &text)
             }
             line.chop(1);
         }
-        if (line.size() > 75 || QString::fromUtf8(line).toUtf8() != line
-            || !printable(QString::fromUtf8(line).remove(u'\t').remove(u'\n'))
-            || line.contains('\n')) {
+        QString decoded = QString::fromUtf8(line);
+        if (line.size() > 75 || decoded.toUtf8() != line
+            || !printable(decoded.remove(u'\t').remove(u'\n')) || line.contains('\n')) {
             return false;
         }
         if (line.startsWith(' ')) {
