@@ -367,7 +367,10 @@ void TestEndToEnd::endsSavingThreeProfiles(QProcess &tavrin, const QString &home
 {
     QVERIFY2(tavrin.waitForFinished(20000), notEnded);
     QCOMPARE(tavrin.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(tavrin.exitCode(), 0);
+    QVERIFY2(tavrin.exitCode() == 0,
+             qPrintable(QStringLiteral("status %1: %2")
+                                .arg(tavrin.exitCode())
+                                .arg(QString::fromLocal8Bit(tavrin.readAllStandardError()))));
     QSettings saved(home + QStringLiteral("/.tavrin/tavrin.ini"), QSettings::IniFormat);
     QCOMPARE(saved.status(), QSettings::NoError);
     QCOMPARE(saved.value(QStringLiteral("main/tab_count")).toInt(), 3);
@@ -1373,7 +1376,7 @@ void TestEndToEnd::lockOfAnotherComputer()
 }
 
 // Two hundred connections to the server that say nothing and stay open, as a broken or
-// hostile program of the same user may hold, with sixteen files left to the program: the user
+// hostile program of the same user may hold, with 32 files left to the program: the user
 // adds two profiles and closes the window, and they are saved. The program meanwhile spends
 // little of the processor's time.
 void TestEndToEnd::flooded()
@@ -1386,9 +1389,13 @@ void TestEndToEnd::flooded()
     QVERIFY2(!window.isEmpty(), "no window of the program appeared");
     const pid_t pid = pid_t(tavrin.processId());
 
-    // Room for sixteen more files: the connections the server holds must leave some to the
-    // window and the save. The system gives a new file the lowest free number, and refuses
-    // numbers from the limit on.
+    // Room for 32 more files, far fewer than the connections made: the server holds at most
+    // eight, one more while it lets the oldest go, and the rest must stay the window's and the
+    // save's. Those take files as they go (the X server's shared images, the save's lock,
+    // temporary and settings files, fonts, plugins): with 16, the seven or so left were now and
+    // then all in use at once, and the save failed or the X connection broke on a shared image
+    // whose descriptor could not be received. The system gives a new file the lowest free
+    // number, and refuses numbers from the limit on.
     QList<int> numbers;
     const QStringList files
             = QDir(QStringLiteral("/proc/%1/fd").arg(pid))
@@ -1398,7 +1405,7 @@ void TestEndToEnd::flooded()
     }
     int room = 0;
     for (int number = 0;; ++number) {
-        if (!numbers.contains(number) && ++room == 16) {
+        if (!numbers.contains(number) && ++room == 32) {
             room = number + 1;
             break;
         }
