@@ -199,11 +199,13 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
     const QString failed = QString::fromUtf8(error.bytes());
     QDir(runHome).removeRecursively();
 
-    // After "--" every argument is a value, whatever it spells. The help and the version come
-    // before the calendar where the line also asks for them.
+    // The help and the version come before the calendar or the list where the line also asks
+    // for them.
+    const bool helpOrVersion = helpAndVersion.contains(written);
+    // After "--" every argument is a value, whatever it spells.
     const QStringList options = arguments.mid(0, arguments.indexOf(QStringLiteral("--")));
-    const bool calendar = status == 0 && options.contains(QLatin1String("--calendar"))
-                          && !helpAndVersion.contains(written);
+    const bool calendar
+            = status == 0 && options.contains(QLatin1String("--calendar")) && !helpOrVersion;
     if (calendar) {
         Fuzzing::check(wellFormedCalendar(bytes), "a well-formed calendar", written);
     }
@@ -213,10 +215,8 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
         Fuzzing::check(written.isEmpty() && failed.isEmpty(), "the window's start says nothing");
         return 0;
     }
-    // A list of anniversaries may have nothing to list. The help and the version come before it
-    // where the line also asks for them.
-    const bool upcoming = arguments.value(1) == QLatin1String("--upcoming")
-                          && !helpAndVersion.contains(written);
+    // A list of anniversaries may have nothing to list.
+    const bool upcoming = arguments.value(1) == QLatin1String("--upcoming") && !helpOrVersion;
     Fuzzing::check(*status == 0 ? (upcoming || !written.isEmpty()) && failed.isEmpty()
                                 : *status == 1 && written.isEmpty() && !failed.isEmpty(),
                    "one stream answers, as the status says", written + failed);
