@@ -27,6 +27,7 @@ class TestInterruptedSave : public QObject
 private slots:
     void initTestCase();
     void killedWhileSaving();
+    void emptyLockLeftBehind();
 
 private:
     // Starts the program on the home and waits until its window is shown.
@@ -183,6 +184,30 @@ void TestInterruptedSave::killedWhileSaving()
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                      .join(QLatin1String(", ")),
              QStringLiteral("tavrin.ini"));
+}
+
+// A run killed just as the settings object made its lock leaves the lock empty, which the
+// toolkit takes for stale only after 30 s: the next run's save must not wait for that.
+void TestInterruptedSave::emptyLockLeftBehind()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString fileName = home.filePath(QStringLiteral(".tavrin/tavrin.ini"));
+    writeProfiles(fileName, 1);
+    writeFile(fileName + QStringLiteral(".lock"), QByteArray());
+    QProcess tavrin;
+    QVERIFY2(start(tavrin, home.path()), "no window of the program appeared");
+    QCOMPARE(::kill(pid_t(tavrin.processId()), SIGTERM), 0);
+    const bool ended = tavrin.waitForFinished(int(maxEnd / 1000));
+    if (!ended) {
+        tavrin.kill();
+        tavrin.waitForFinished();
+    }
+    QVERIFY2(ended, "the save waited for the lock left behind");
+    QCOMPARE(QSettings(fileName, QSettings::IniFormat)
+                     .value(QStringLiteral("tab_0/end_date"))
+                     .toDate(),
+             QDate::currentDate());
 }
 
 QTEST_GUILESS_MAIN(TestInterruptedSave)

@@ -20,6 +20,7 @@
 #endif
 
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTranslator>
 
@@ -71,6 +72,10 @@ int tavrinMain(int &argc, char **argv)
     case SingleInstance::Start::Unjudged:
         return EXIT_FAILURE;
     }
+    // From here this instance alone writes the file, so a lock of the settings object's beside it
+    // is one left by a run killed while it saved. Killed as it made the lock, it left it empty,
+    // which the toolkit takes for stale only after 30 s, holding every save until then.
+    QFile::remove(settingsFile + QStringLiteral(".lock"));
 
     // Declared after the translators and before the window, so that it outlives the window,
     // which saves into it, and the file is written while the translators are still there.
